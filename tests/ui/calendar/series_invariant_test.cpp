@@ -6,8 +6,10 @@
 // date or never, across month and year ends and 29 February). After each case the rows are exactly what the
 // user chose: "this one only" changes the chosen occurrence alone, "this and future" the chosen and the later
 // ones of its series, the earlier ones stay as they were, nothing else is added, moved or removed;
-// each date holds at most one occurrence of a series; every row that names a rule names a stored one,
-// every rule is named by a row and gives exactly its rows' dates.
+// on a series a week of use left (occurrences completed, reminders turned off, an alarm time or a
+// priority changed on one row), an edit gives the later occurrences exactly the fields changed on the
+// sheet and each keeps its own state; each date holds at most one occurrence of a series; every row
+// that names a rule names a stored one, every rule is named by a row and gives exactly its rows' dates.
 //
 // The same cases run under faults through the file-step seam: each write step made to fail (as a
 // full disk or a failing drive would) and a child process killed at each step. The document is then
