@@ -35,6 +35,48 @@ std::function<void(CAppt&, const CDateTime&)> SheetFiller(const ApptSheetValues&
     return [&values](CAppt& row, const CDateTime& day) { row = CApptSeries::BuiltFromSheet(values, day); };
 }
 
+bool SameTimeOfDay(const CDateTime& a, const CDateTime& b) {
+    return a.IsValid() == b.IsValid() &&
+           (!a.IsValid() || (a.GetHour() == b.GetHour() && a.GetMinute() == b.GetMinute()));
+}
+
+// The sheet's minutes before the appointment.
+int MinutesBefore(const ApptSheetValues& values) {
+    return MinutesBetween(values.alarmTime, values.startTime);
+}
+
+// Gives a row the fields changed between the sheet as opened and the sheet at OK: the text, the times
+// (the row's alarm keeps its own minutes before a moved start), the alarm setting, and the minutes
+// before when the alarm is set at OK. The row's own reminder (on, off, its alarm time) stays where
+// the sheet's alarm did not change.
+void ApplySheetChanges(const ApptSheetValues& opened, const ApptSheetValues& edited, CAppt& row) {
+    if (edited.desc != opened.desc)
+        row.m_Desc = edited.desc;
+    if (!SameTimeOfDay(edited.startTime, opened.startTime) ||
+        !SameTimeOfDay(edited.endTime, opened.endTime)) {
+        const CAppt built = CApptSeries::BuiltFromSheet(edited, row.m_DateDue);
+        if (row.m_AlarmTime.IsValid() && row.m_StartTime.IsValid())
+            row.m_AlarmTime =
+                built.m_StartTime - CDateTimeSpan(0, 0, MinutesBetween(row.m_AlarmTime, row.m_StartTime), 0);
+        row.m_StartTime = built.m_StartTime;
+        row.m_EndTime = built.m_EndTime;
+    }
+    if (edited.alarm != opened.alarm)
+        row.m_Alarm = edited.alarm;
+    if (edited.alarm && edited.startTime.IsValid() && edited.alarmTime.IsValid() &&
+        (!opened.alarm || MinutesBefore(edited) != MinutesBefore(opened)))
+        row.m_AlarmTime = row.m_StartTime - CDateTimeSpan(0, 0, MinutesBefore(edited), 0);
+}
+
+// A new occurrence reminds as the series does: where the user left the sheet's alarm as the chosen
+// occurrence had it turned off, it reminds when a row of the edited part still does.
+void RemindAsTheSeries(const ApptSheetValues& opened, const ApptSheetValues& edited, CAppt& made,
+                       const std::vector<CAppt>& series) {
+    if (edited.alarm || opened.alarm)
+        return;
+    made.m_Alarm = std::any_of(series.begin(), series.end(), [](const CAppt& row) { return row.m_Alarm; });
+}
+
 // The appointment stored under the ID, read inside a change; false when it is gone.
 bool Reread(const CString& apptId, CAppt& appt) {
     appt = CAppt();
@@ -139,6 +181,7 @@ bool CApptSeries::Edit(const CString& apptId) {
     values.alarmTime = appt.m_AlarmTime;
     values.alarm = appt.m_Alarm;
     values.done = appt.m_Done;
+    const ApptSheetValues opened = values;
     // A row whose rule cannot be read (left by an earlier version or a merge) is edited as a plain
     // row: the sheet offers no rule it does not have, and no other row changes.
     SeriesEdit<CAppt> edit;
@@ -185,6 +228,10 @@ bool CApptSeries::Edit(const CString& apptId) {
     if (DayOf(values.dateDue) != shownStart)
         edit.movedTo = DayOf(values.dateDue);
     edit.fill = SheetFiller(values);
+    edit.applyChanges = [&opened, &values](CAppt& row) { ApplySheetChanges(opened, values, row); };
+    edit.freshState = [&opened, &values](CAppt& made, const std::vector<CAppt>& series) {
+        RemindAsTheSeries(opened, values, made, series);
+    };
     // With nothing after it, the occurrence alone is "this and future": a changed rule applies to it.
     edit.future = true;
     if (HasLaterRows(appt))

@@ -18,6 +18,7 @@
 #include "data/RecurPattern.h"
 #include "platform/core/CString.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -139,10 +140,10 @@ void StoreAround(StoredSeries<Row>& series, const CRecurItem& laterRule, bool la
     StorePart(series.later, rule, laterChanged);
 }
 
-// Writes a row for each date, filled by fill (contents for the day; a new ID is given here), naming
-// the rule when there are at least minimumForRule dates; fitted says the rule is made to describe
-// exactly these dates. With fewer dates the first date (or fallbackDay without one) gets one plain
-// row.
+// Writes a row for each date, filled by fill (contents for the day; a row it leaves without an ID
+// gets a new one), naming the rule when there are at least minimumForRule dates; fitted says the rule
+// is made to describe exactly these dates. With fewer dates the first date (or fallbackDay without
+// one) gets one plain row.
 template <class Row>
 void InsertSeries(CRecurItem rule, const CDateList& dates,
                   const std::function<void(Row&, const CDateTime&)>& fill, size_t minimumForRule, bool fitted,
@@ -150,7 +151,8 @@ void InsertSeries(CRecurItem rule, const CDateList& dates,
     if (dates.empty() || dates.size() < minimumForRule) {
         Row row;
         fill(row, dates.empty() ? fallbackDay : dates.front());
-        row.m_ID = NewRecordId();
+        if (row.m_ID.IsEmpty())
+            row.m_ID = NewRecordId();
         row.m_RecrDtID = CString();
         SeriesRows<Row>::Insert(row);
         return;
@@ -161,7 +163,8 @@ void InsertSeries(CRecurItem rule, const CDateList& dates,
     for (const CDateTime& date : dates) {
         Row row;
         fill(row, date);
-        row.m_ID = NewRecordId();
+        if (row.m_ID.IsEmpty())
+            row.m_ID = NewRecordId();
         row.m_RecrDtID = rule.GetID();
         SeriesRows<Row>::Insert(row);
     }
@@ -193,14 +196,23 @@ template <class Row> struct SeriesEdit {
     CDateTime movedTo;
     // Gives a row the sheet's contents on the day (the ID and the rule are the caller's).
     std::function<void(Row&, const CDateTime&)> fill;
+    // Gives a row the user did not choose (on its own day) only the fields the user changed on the
+    // sheet; what the row holds of its own, as a completion or a reminder turned off, stays.
+    std::function<void(Row&)> applyChanges;
+    // Gives a row made anew from the sheet (a date a changed rule adds) the state of an occurrence
+    // nobody has used yet, where the sheet shows only the chosen occurrence's own: the rows of the
+    // edited part (the chosen one and those after it) tell the series' state.
+    std::function<void(Row&, const std::vector<Row>&)> freshState;
 };
 
 // Edits the chosen row of a series as answered. This one only, or a series no longer recurring:
 // the chosen row takes the sheet's contents as a plain row, on the date the user moved it to (and
 // with future the rows after it go).
-// This and future with the same dates: the chosen and later rows take the contents on their own
-// days, under a rule of their own. With other dates: they are replaced by the new rule's dates from
-// the chosen day on.
+// This and future: the chosen row takes the sheet's contents and the later rows the fields the user
+// changed, under a rule of their own. With the same dates every row stays on its day; with other
+// dates the new rule's dates from the chosen day on are written, and an occurrence whose date the new
+// rule still gives stays that row (its ID, its completion, its reminder turned off) with the changes,
+// and the other dates take the sheet with a fresh occurrence's state.
 template <class Row> void EditInSeries(Row chosen, const SeriesEdit<Row>& edit) {
     StoredSeries<Row> series = ReadSeries(chosen);
     const CDateTime day = DayOf(chosen.m_DateDue);
@@ -218,24 +230,40 @@ template <class Row> void EditInSeries(Row chosen, const SeriesEdit<Row>& edit) 
         MakePlain(chosen);
         return;
     }
-    if (series.ruleFound && SameDates(edit.rule, series.rule)) {
-        std::vector<Row> changed{chosen};
-        changed.insert(changed.end(), series.later.begin(), series.later.end());
-        for (Row& row : changed) {
-            const CString id = row.m_ID;
-            edit.fill(row, DayOf(row.m_DateDue));
+    const auto takeEdit = [&](Row& row, const CDateTime& date) {
+        const CString id = row.m_ID;
+        if (id == chosen.m_ID) {
+            edit.fill(row, date);
             row.m_ID = id;
+        } else {
+            edit.applyChanges(row);
         }
-        series.later = changed;
+    };
+    std::vector<Row> edited{chosen};
+    edited.insert(edited.end(), series.later.begin(), series.later.end());
+    series.later.clear();
+    if (series.ruleFound && SameDates(edit.rule, series.rule)) {
+        for (Row& row : edited)
+            takeEdit(row, DayOf(row.m_DateDue));
+        series.later = edited;
         StoreAround(series, edit.rule, true);
         return;
     }
-    SeriesRows<Row>::Remove(chosen);
-    for (const Row& row : series.later)
+    for (const Row& row : edited)
         SeriesRows<Row>::Remove(row);
-    series.later.clear();
     const CRecurItem laterRule = series.rule;
     StoreAround(series, laterRule, false);
-    InsertSeries<Row>(edit.rule, DatesFrom(edit.rule, day), edit.fill, 2, true,
+    const auto fill = [&](Row& row, const CDateTime& date) {
+        const auto kept = std::find_if(edited.begin(), edited.end(),
+                                       [&](const Row& old) { return DayOf(old.m_DateDue) == DayOf(date); });
+        if (kept == edited.end()) {
+            edit.fill(row, date);
+            edit.freshState(row, edited);
+            return;
+        }
+        row = *kept;
+        takeEdit(row, date);
+    };
+    InsertSeries<Row>(edit.rule, DatesFrom(edit.rule, day), fill, 2, true,
                       edit.movedTo.IsValid() ? edit.movedTo : day);
 }

@@ -4,6 +4,8 @@
 #include "ui/calendar/SeriesCore.h"
 #include "ui/common/SheetParts.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kModifyFutureText = "Do you want to modify future occurrences of this task?";
@@ -25,6 +27,29 @@ std::function<void(CTask&, const CDateTime&)> EntryFiller(const CTaskEntry& entr
             task.m_DateDone.SetNull();
         task.m_Priority = entry.priority;
     };
+}
+
+// Gives a task the fields changed between the task as the sheet opened it and the sheet at OK: the
+// text, and the priority of a task that is not completed. A completed task keeps its completion and
+// its completion date.
+void ApplyEntryChanges(const CTask& opened, const CTaskEntry& edited, CTask& task) {
+    if (edited.desc != opened.m_Desc)
+        task.m_Desc = edited.desc;
+    if (edited.priority != opened.m_Priority && task.m_Priority != kPriorityDone)
+        task.m_Priority = edited.priority;
+}
+
+// A new occurrence is open unless the user chose "Done" on the sheet: where the sheet shows the
+// chosen occurrence's completion, it takes the priority of the first open task of the edited part
+// (high without one).
+void OpenAsTheSeries(const CTask& opened, const CTaskEntry& edited, CTask& made,
+                     const std::vector<CTask>& series) {
+    if (edited.priority != kPriorityDone || opened.m_Priority != kPriorityDone)
+        return;
+    const auto open = std::find_if(series.begin(), series.end(),
+                                   [](const CTask& task) { return task.m_Priority != kPriorityDone; });
+    made.m_Priority = open == series.end() ? kPriorityHigh : open->m_Priority;
+    made.m_DateDone.SetNull();
 }
 
 // The task stored under the ID, read inside a change; false when it is gone.
@@ -106,6 +131,10 @@ bool CTaskSeries::Edit(const CTask& task, const CTaskEntry& entry, WindowHandle 
     if (!ParseRuleDate(stored.GetStartDate(), shownStart) || DayOf(shownStart) != DayOf(entry.dateDue))
         edit.movedTo = DayOf(entry.dateDue);
     edit.fill = EntryFiller(entry);
+    edit.applyChanges = [&task, &entry](CTask& row) { ApplyEntryChanges(task, entry, row); };
+    edit.freshState = [&task, &entry](CTask& made, const std::vector<CTask>& series) {
+        OpenAsTheSeries(task, entry, made, series);
+    };
     // With nothing after it, the occurrence alone is "this and future": a changed rule applies to it.
     edit.future = true;
     if (HasLaterRows(task))

@@ -87,7 +87,7 @@ void CompleteTimes(const CDateTime& day, CDateTime& start, CDateTime& end) {
     if (!start.IsValid())
         start = CDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), kFirstStartSlot / 4,
                           kFirstStartSlot % 4 * 15, 0);
-    if (!end.IsValid() || end <= start)
+    if (!end.IsValid() || end < start)
         end = start + CDateTimeSpan(0, 0, 15, 0);
 }
 

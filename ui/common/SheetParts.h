@@ -44,7 +44,8 @@ constexpr int kFirstEndSlot = 5 * 4 + 1;
 constexpr int kLastEndSlot = 23 * 4;
 // An appointment's start and end made whole: set times stay as they are, also outside the spins'
 // range (only a spin moves a time into it); an unset start becomes the first start the spins offer
-// on the day, and an unset end, or one not after the start, ends 15 minutes after the start.
+// on the day, and an unset end, or one before the start, ends 15 minutes after the start. An end at
+// the start (a zero-length appointment, as imports store one) stays.
 void CompleteTimes(const CDateTime& day, CDateTime& start, CDateTime& end);
 
 // Ticking Recurring shows the recurrence page as the second page and goes to it; clearing it removes

@@ -592,6 +592,67 @@ TEST_F(AlarmCheckTest, RemindsWhenDueAndNotBefore) {
     EXPECT_EQ(shown.size(), 1u);
 }
 
+// Today's reminder of a daily series is turned off; the user then changes only the text of today's
+// occurrence through the sheet, for it and every later one. Today's stays silent, the later ones
+// still remind, and every occurrence has the new text.
+TEST_F(AlarmCheckTest, AnEditOfTheSeriesAfterTodaysReminderKeepsTheLaterReminders) {
+    CApptSeries adder([](const char*, ApptSheetValues& values, CRecurItem& rule) {
+        values.desc = "Water the plants";
+        values.startTime = CDateTime(2026, 12, 10, 17, 45, 0);
+        values.endTime = CDateTime(2026, 12, 10, 18, 0, 0);
+        values.alarm = true;
+        values.alarmTime = CDateTime(2026, 12, 10, 17, 30, 0);
+        values.recurring = true;
+        rule.SetDaily();
+        rule.SetEveryXDays();
+        rule.SetEveryXDayCount(1);
+        rule.SetEndAfterOccurences();
+        rule.SetEndOccurences(5);
+        return true;
+    });
+    ASSERT_TRUE(adder.Add(CDateTime(2026, 12, 10), 17, 45));
+    g_doc.UpdateAllViews(nullptr);
+    CheckAt(10, 17, 30);
+    ASSERT_EQ(shown.size(), 1u);
+
+    bool answered = false;
+    bool alarmShown = true;
+    AnswerNextModal([&](QWidget* modal) {
+        auto* sheet = dynamic_cast<CApptOptionsSheet*>(modal);
+        ASSERT_NE(sheet, nullptr);
+        alarmShown = FindControl<QCheckBox>(&sheet->m_page, CApptOptionsPage::kIdSetAlarm)->isChecked();
+        auto* desc = FindControl<QLineEdit>(&sheet->m_page, CApptOptionsPage::kIdDesc);
+        desc->setText(desc->text() + QStringLiteral(" (balcony)"));
+        answered = sheet->PressOk();
+    });
+    m_prompt->AnswerMessageBox(IDYES);
+    ShowAndPaint(m_standard.get());
+    ClickItem(Standard(), 0, true);
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(alarmShown);
+    ASSERT_EQ(m_prompt->MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_prompt->MessageBoxes()[0].caption, CString("Modify Future Occurrences"));
+    std::vector<std::string> rows;
+    for (SqlQuery query = g_db.ExecQuery("select DateDue, Desc, Alarm, AlarmTime from Appt order by DateDue");
+         !query.Eof(); query.NextRow())
+        rows.push_back(std::string(query.GetStringField(0, "")).substr(0, 10) + " " +
+                       query.GetStringField(1, "") + " " + query.GetStringField(2, "") + " " +
+                       query.GetStringField(3, ""));
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "2026-12-10 Water the plants (balcony) 0 2026-12-10 17:30:00",
+                        "2026-12-11 Water the plants (balcony) 1 2026-12-11 17:30:00",
+                        "2026-12-12 Water the plants (balcony) 1 2026-12-12 17:30:00",
+                        "2026-12-13 Water the plants (balcony) 1 2026-12-13 17:30:00",
+                        "2026-12-14 Water the plants (balcony) 1 2026-12-14 17:30:00",
+                    }));
+    CheckAt(10, 17, 31);
+    EXPECT_EQ(shown.size(), 1u);
+    g_doc.SetCurrentDate(CDateTime(2026, 12, 11));
+    g_doc.UpdateAllViews(nullptr);
+    CheckAt(11, 17, 30);
+    EXPECT_EQ(shown.size(), 2u);
+}
+
 TEST_F(AlarmCheckTest, KeptOnItComesBackEveryMinute) {
     const CString id = Insert(10, 9, 0, 30, "Standup", true);
     g_doc.UpdateAllViews(nullptr);

@@ -6,8 +6,10 @@
 // date or never, across month and year ends and 29 February). After each case the rows are exactly what the
 // user chose: "this one only" changes the chosen occurrence alone, "this and future" the chosen and the later
 // ones of its series, the earlier ones stay as they were, nothing else is added, moved or removed;
-// each date holds at most one occurrence of a series; every row that names a rule names a stored one,
-// every rule is named by a row and gives exactly its rows' dates.
+// on a series a week of use left (occurrences completed, reminders turned off, an alarm time or a
+// priority changed on one row), an edit gives the later occurrences exactly the fields changed on the
+// sheet and each keeps its own state; each date holds at most one occurrence of a series; every row
+// that names a rule names a stored one, every rule is named by a row and gives exactly its rows' dates.
 //
 // The same cases run under faults through the file-step seam: each write step made to fail (as a
 // full disk or a failing drive would) and a child process killed at each step. The document is then
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -46,6 +49,12 @@ enum class Operation { Add, Edit, EditClearingRecurring, Delete, Complete };
 enum class Answer { ThisOne, ThisAndFuture };
 enum class Position { First, Middle, Last };
 enum class Shape { Whole, Split };
+// What a week of use left on the series before the operation: nothing, or occurrences completed (with
+// their completion date), reminders turned off, an alarm time and a priority changed on single rows.
+enum class Use { Fresh, AWeekOfUse };
+// What an edit changes on the sheet: the text, the details (an appointment's times, a task's
+// priority), or both and an appointment's alarm set 5 minutes before.
+enum class SheetChange { Text, Details, All };
 
 // A rule built from its start date and its kind's fields; it ends after count occurrences, or by
 // the end date when one is given.
@@ -183,6 +192,8 @@ struct SeriesCase {
     Position position;
     Shape shape;
     size_t rule = 0;
+    Use use = Use::Fresh;
+    SheetChange change = SheetChange::All;
 };
 
 std::string Name(const SeriesCase& c) {
@@ -191,9 +202,11 @@ std::string Name(const SeriesCase& c) {
     static const char* const answers[] = {"ThisOne", "ThisAndFuture"};
     static const char* const positions[] = {"First", "Middle", "Last"};
     static const char* const shapes[] = {"Whole", "Split"};
+    static const char* const uses[] = {"", "_AWeekOfUse"};
+    static const char* const changes[] = {"_Text", "_Details", ""};
     return std::string(kinds[int(c.kind)]) + "_" + operations[int(c.operation)] + "_" +
            answers[int(c.answer)] + "_" + positions[int(c.position)] + "_" + shapes[int(c.shape)] + "_" +
-           Rules().at(c.rule).name;
+           Rules().at(c.rule).name + uses[int(c.use)] + changes[int(c.change)];
 }
 
 void PrintTo(const SeriesCase& c, std::ostream* out) {
@@ -204,6 +217,10 @@ bool ChoosesAnOccurrence(Operation operation) {
     return operation != Operation::Add;
 }
 
+bool Edits(Operation operation) {
+    return operation == Operation::Edit || operation == Operation::EditClearingRecurring;
+}
+
 bool Asks(Operation operation) {
     return operation == Operation::Edit || operation == Operation::EditClearingRecurring ||
            operation == Operation::Delete;
@@ -211,7 +228,9 @@ bool Asks(Operation operation) {
 
 // The table: every combination that exists (appointments are not completed; adding chooses no
 // occurrence, and neither adding nor completing asks a question) on the daily rule, and for every
-// other rule the operations that cut its series and store what is left of it.
+// other rule the operations that cut its series and store what is left of it. The daily rule's cases
+// run on a fresh series and on one a week of use left, and its edits change each part of the sheet.
+// Without everyRule: the daily rule's cases on a fresh series, changing the whole sheet.
 std::vector<SeriesCase> Cases(bool everyRule) {
     std::vector<SeriesCase> cases;
     for (size_t rule = 0; rule < (everyRule ? Rules().size() : 1); ++rule)
@@ -229,7 +248,17 @@ std::vector<SeriesCase> Cases(bool everyRule) {
                                 continue;
                             if (rule > 0 && !Asks(operation))
                                 continue;
-                            cases.push_back({kind, operation, answer, position, shape, rule});
+                            for (Use use : {Use::Fresh, Use::AWeekOfUse})
+                                for (SheetChange change :
+                                     {SheetChange::Text, SheetChange::Details, SheetChange::All}) {
+                                    if ((rule > 0 || !everyRule) && use != Use::Fresh)
+                                        continue;
+                                    if ((rule > 0 || !everyRule || !Edits(operation)) &&
+                                        change != SheetChange::All)
+                                        continue;
+                                    cases.push_back(
+                                        {kind, operation, answer, position, shape, rule, use, change});
+                                }
                         }
     return cases;
 }
@@ -239,15 +268,29 @@ constexpr const char* kChangedText = "Changed";
 constexpr const char* kOtherText = "Dentist";
 constexpr const char* kAddedText = "Review";
 
-// One stored row as the user sees it: its day and what it says (times of day for appointments,
-// priority and completion for tasks), with the rule it names.
+// One stored row as the user sees it: its day and what it says (times of day and reminder for
+// appointments, priority and completion for tasks), with the rule it names.
 struct Occurrence {
     std::string id;
     std::string day;
-    std::string content;
     std::string rule;
     std::string desc;
-    bool operator<(const Occurrence& other) const { return day + content < other.day + other.content; }
+    // Appointments: the reminder (on or off, its time of day), done, and the times of day.
+    bool alarm = false;
+    std::string alarmTime;
+    std::string done;
+    std::string start;
+    std::string end;
+    // Tasks: the priority and the completion date.
+    std::string priority;
+    std::string dateDone;
+
+    std::string Content() const {
+        return priority.empty()
+                   ? desc + "|" + (alarm ? "1" : "0") + "|" + alarmTime + "|" + done + "|" + start + "-" + end
+                   : desc + "|" + priority + "|" + dateDone;
+    }
+    bool operator<(const Occurrence& other) const { return day + Content() < other.day + other.Content(); }
 };
 
 std::string TimeOf(const char* text) {
@@ -255,26 +298,46 @@ std::string TimeOf(const char* text) {
     return value.size() >= 16 ? value.substr(11, 5) : "<" + value + ">";
 }
 
+int MinutesOf(const std::string& clock) {
+    return std::stoi(clock.substr(0, 2)) * 60 + std::stoi(clock.substr(3, 2));
+}
+
+std::string Clock(int minutes) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
+    return text;
+}
+
 std::vector<Occurrence> ReadOccurrences(Kind kind) {
     std::vector<Occurrence> rows;
     if (kind == Kind::Appointments) {
         SqlQuery query = g_db.ExecQuery(
             "select ID, DateDue, Desc, Alarm, AlarmTime, Done, StartTime, EndTime, RecrDtID from Appt");
-        for (; !query.Eof(); query.NextRow())
-            rows.push_back(
-                {query.GetStringField(0, ""), std::string(query.GetStringField(1, "")).substr(0, 10),
-                 std::string(query.GetStringField(2, "")) + "|" + query.GetStringField(3, "") + "|" +
-                     TimeOf(query.GetStringField(4, "")) + "|" + query.GetStringField(5, "") + "|" +
-                     TimeOf(query.GetStringField(6, "")) + "-" + TimeOf(query.GetStringField(7, "")),
-                 query.GetStringField(8, ""), query.GetStringField(2, "")});
+        for (; !query.Eof(); query.NextRow()) {
+            Occurrence row;
+            row.id = query.GetStringField(0, "");
+            row.day = std::string(query.GetStringField(1, "")).substr(0, 10);
+            row.desc = query.GetStringField(2, "");
+            row.alarm = std::string(query.GetStringField(3, "")) == "1";
+            row.alarmTime = TimeOf(query.GetStringField(4, ""));
+            row.done = query.GetStringField(5, "");
+            row.start = TimeOf(query.GetStringField(6, ""));
+            row.end = TimeOf(query.GetStringField(7, ""));
+            row.rule = query.GetStringField(8, "");
+            rows.push_back(row);
+        }
     } else {
         SqlQuery query = g_db.ExecQuery("select ID, DateDue, Desc, Priority, DateDone, RecrDtID from Task");
-        for (; !query.Eof(); query.NextRow())
-            rows.push_back({query.GetStringField(0, ""),
-                            std::string(query.GetStringField(1, "")).substr(0, 10),
-                            std::string(query.GetStringField(2, "")) + "|" + query.GetStringField(3, "") +
-                                "|" + query.GetStringField(4, ""),
-                            query.GetStringField(5, ""), query.GetStringField(2, "")});
+        for (; !query.Eof(); query.NextRow()) {
+            Occurrence row;
+            row.id = query.GetStringField(0, "");
+            row.day = std::string(query.GetStringField(1, "")).substr(0, 10);
+            row.desc = query.GetStringField(2, "");
+            row.priority = query.GetStringField(3, "");
+            row.dateDone = query.GetStringField(4, "");
+            row.rule = query.GetStringField(5, "");
+            rows.push_back(row);
+        }
     }
     std::sort(rows.begin(), rows.end());
     return rows;
@@ -283,7 +346,7 @@ std::vector<Occurrence> ReadOccurrences(Kind kind) {
 std::vector<std::string> DaysAndContents(const std::vector<Occurrence>& rows) {
     std::vector<std::string> texts;
     for (const Occurrence& row : rows)
-        texts.push_back(row.day + " " + row.content);
+        texts.push_back(row.day + " " + row.Content());
     std::sort(texts.begin(), texts.end());
     return texts;
 }
@@ -327,11 +390,14 @@ protected:
     const RuleKind& Rule() const { return Rules().at(Case().rule); }
 
     // Adds a series of the rule, or without one a plain row on the day, through the commands under
-    // test.
-    bool Add(const char* text, const CDateTime& day, const CRecurItem* rule) {
+    // test; an appointment with alarm reminds 15 minutes before.
+    bool Add(const char* text, const CDateTime& day, const CRecurItem* rule, bool alarm = false) {
         if (Case().kind == Kind::Appointments) {
             CApptSeries series([&](const char*, ApptSheetValues& values, CRecurItem& sheetRule) {
                 values.desc = text;
+                values.alarm = alarm;
+                if (alarm)
+                    values.alarmTime = values.startTime - CDateTimeSpan(0, 0, 15, 0);
                 values.recurring = rule != nullptr;
                 if (rule)
                     sheetRule = *rule;
@@ -359,24 +425,42 @@ protected:
         return series.Delete(id);
     }
 
-    // The sheet's change: a new text (and times or priority); "Recurring" cleared when asked.
+    bool ChangesText() const { return Case().change != SheetChange::Details; }
+    bool ChangesDetails() const { return Case().change != SheetChange::Text; }
+    bool SetsAlarm() const { return Case().change == SheetChange::All; }
+
+    // The sheet's change as the user makes it: a new text, the times 10:00 to 10:30 (a set alarm
+    // keeps its minutes before, as the sheet keeps them) or the priority Medium, the alarm set 5
+    // minutes before; "Recurring" cleared when asked.
     bool Edit(const CString& id, bool clearRecurring) {
         if (Case().kind == Kind::Tasks) {
             CTask task;
             CTaskEntry entry;
             if (!CTaskSeries::BeginEdit(id, task, entry))
                 return false;
-            entry.desc = kChangedText;
-            entry.priority = kPriorityMedium;
+            if (ChangesText())
+                entry.desc = kChangedText;
+            if (ChangesDetails())
+                entry.priority = kPriorityMedium;
             if (clearRecurring)
                 entry.recurring = false;
             return CTaskSeries::Edit(task, entry, nullptr);
         }
         CApptSeries series([&](const char*, ApptSheetValues& values, CRecurItem&) {
             const CDateTime& day = values.startTime;
-            values.desc = kChangedText;
-            values.startTime = CDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 10, 0, 0);
-            values.endTime = CDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 10, 30, 0);
+            if (ChangesText())
+                values.desc = kChangedText;
+            if (ChangesDetails()) {
+                const CDateTimeSpan before = values.startTime - values.alarmTime;
+                values.startTime = CDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 10, 0, 0);
+                values.endTime = CDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 10, 30, 0);
+                if (values.alarm)
+                    values.alarmTime = values.startTime - before;
+            }
+            if (SetsAlarm()) {
+                values.alarm = true;
+                values.alarmTime = values.startTime - CDateTimeSpan(0, 0, 5, 0);
+            }
             if (clearRecurring)
                 values.recurring = false;
             return true;
@@ -384,10 +468,51 @@ protected:
         return series.Edit(id);
     }
 
-    // The changed contents of a row as the sheet above leaves them.
-    std::string ChangedContent() const {
-        return Case().kind == Kind::Appointments ? std::string(kChangedText) + "|0|09:00|0|10:00-10:30"
-                                                 : std::string(kChangedText) + "|1|";
+    // The chosen row as the sheet above leaves it: it takes the whole sheet.
+    Occurrence AsOnTheSheet(Occurrence row) const {
+        if (ChangesText())
+            row.desc = kChangedText;
+        if (Case().kind == Kind::Tasks) {
+            if (ChangesDetails()) {
+                row.priority = "1";
+                row.dateDone.clear();
+            }
+            return row;
+        }
+        if (ChangesDetails()) {
+            if (row.alarm)
+                row.alarmTime = Clock(MinutesOf(row.alarmTime) + 60);
+            row.start = "10:00";
+            row.end = "10:30";
+        }
+        if (SetsAlarm()) {
+            row.alarm = true;
+            row.alarmTime = Clock(MinutesOf(row.start) - 5);
+        }
+        return row;
+    }
+
+    // A later row after an edit from the chosen one: it takes the fields changed on the sheet and
+    // keeps its completion, its reminder turned off and its own minutes before.
+    Occurrence WithTheChanges(Occurrence row, const Occurrence& chosen) const {
+        if (ChangesText())
+            row.desc = kChangedText;
+        if (Case().kind == Kind::Tasks) {
+            if (ChangesDetails() && row.priority != "3")
+                row.priority = "1";
+            return row;
+        }
+        if (ChangesDetails()) {
+            row.alarmTime = Clock(MinutesOf(row.alarmTime) + 60);
+            row.start = "10:00";
+            row.end = "10:30";
+        }
+        if (SetsAlarm()) {
+            if (!chosen.alarm)
+                row.alarm = true;
+            row.alarmTime = Clock(MinutesOf(row.start) - 5);
+        }
+        return row;
     }
 
     // The document every case starts from: the series of the case's rule, a plain row of another
@@ -396,7 +521,7 @@ protected:
         const CRecurItem rule = MakeRule(Rule());
         const std::vector<CDateTime> dates = DatesOf(rule);
         ASSERT_GE(dates.size(), 5u) << Rule().name;
-        ASSERT_TRUE(Add(kSeriesText, Rule().start, &rule));
+        ASSERT_TRUE(Add(kSeriesText, Rule().start, &rule, true));
         ASSERT_TRUE(Add(kOtherText, dates[2], nullptr));
         if (Case().shape == Shape::Split) {
             Prompt().AnswerMessageBox(IDNO);
@@ -406,6 +531,46 @@ protected:
         ASSERT_EQ(Count(Case().kind == Kind::Appointments ? "select count(distinct RecrDtID) from Appt"
                                                           : "select count(distinct RecrDtID) from Task"),
                   Case().shape == Shape::Split ? 3 : 2);
+        if (Case().use == Use::AWeekOfUse)
+            UseAWeek();
+    }
+
+    // What a week of use leaves on the series' rows (by day): the second and fourth completed (on
+    // the clock's day and on their own) or their reminders turned off, the third reminding 30 minutes
+    // before or of low priority.
+    void UseAWeek() {
+        std::vector<Occurrence> series;
+        for (const Occurrence& row : ReadOccurrences(Case().kind))
+            if (row.desc == kSeriesText)
+                series.push_back(row);
+        ASSERT_GE(series.size(), 5u);
+        for (size_t index : {1, 2, 3}) {
+            const CString id(series[index].id.c_str());
+            if (Case().kind == Kind::Tasks) {
+                CTask task;
+                task.m_ID = id;
+                ASSERT_TRUE(g_doc.GetTask(task));
+                if (index == 2) {
+                    task.m_Priority = kPriorityLow;
+                    ASSERT_TRUE(g_doc.UpdateTask(task));
+                } else if (index == 1) {
+                    ASSERT_TRUE(CTaskSeries::Complete(id));
+                } else {
+                    task.m_Priority = kPriorityDone;
+                    task.m_DateDone = task.m_DateDue;
+                    ASSERT_TRUE(g_doc.UpdateTask(task));
+                }
+                continue;
+            }
+            CAppt appt;
+            appt.m_ID = id;
+            ASSERT_TRUE(g_doc.GetAppt(appt));
+            if (index == 2)
+                appt.m_AlarmTime = appt.m_StartTime - CDateTimeSpan(0, 0, 30, 0);
+            else
+                appt.m_Alarm = false;
+            ASSERT_TRUE(g_doc.UpdateAppt(appt));
+        }
     }
 
     CString RowOn(const CDateTime& day) const {
@@ -476,34 +641,37 @@ protected:
         }
         const Occurrence chosen = Chosen(before);
         const bool future = c.answer == Answer::ThisAndFuture;
-        for (const Occurrence& row : before) {
+        for (Occurrence row : before) {
             const bool isChosen = row.id == chosen.id;
             const bool isLater =
                 future && !chosen.rule.empty() && row.rule == chosen.rule && row.day > chosen.day;
-            std::string content = row.content;
             switch (c.operation) {
             case Operation::Delete:
                 if (isChosen || isLater)
                     continue;
                 break;
             case Operation::Edit:
-                if (isChosen || isLater)
-                    content = ChangedContent();
+                if (isChosen)
+                    row = AsOnTheSheet(row);
+                else if (isLater)
+                    row = WithTheChanges(row, chosen);
                 break;
             case Operation::EditClearingRecurring:
                 if (isLater)
                     continue;
                 if (isChosen)
-                    content = ChangedContent();
+                    row = AsOnTheSheet(row);
                 break;
             case Operation::Complete:
-                if (isChosen)
-                    content = std::string(kSeriesText) + "|3|2026-03-20 00:00:00";
+                if (isChosen) {
+                    row.priority = "3";
+                    row.dateDone = "2026-03-20 00:00:00";
+                }
                 break;
             case Operation::Add:
                 break;
             }
-            expected.push_back(row.day + " " + content);
+            expected.push_back(row.day + " " + row.Content());
         }
         std::sort(expected.begin(), expected.end());
         return expected;
@@ -1043,6 +1211,107 @@ TEST_F(SeriesEditTest, ADateMovedOnTheSheetIsKept) {
             EXPECT_EQ(Prompt().PendingAnswers(), 0);
             EXPECT_EQ(Prompt().UnexpectedCalls(), 0);
         }
+}
+
+// "This and future" with a changed rule: the new rule's dates from the chosen day on are written.
+// An occurrence whose date the new rule still gives stays that row: it takes the fields changed on
+// the sheet and keeps its completion (with its date), its reminder turned off and its own alarm time;
+// the chosen occurrence takes the whole sheet; the new dates take the sheet, and start as the series
+// does, not as the chosen occurrence was left: open, and reminding.
+TEST_F(SeriesEditTest, AChangedRuleKeepsTheStateOfTheOccurrencesItKeeps) {
+    // The series runs daily from 2 to 7 March 2026; the new rule every second day from the 2nd, six
+    // times: from the chosen day on it gives the 4th, 6th, 8th, 10th and 12th.
+    struct RuleCase {
+        Kind kind;
+        int chosen;
+        std::vector<std::string> expected; // day of March and contents, by day
+    };
+    const auto on = [](int day, const std::string& content) {
+        return DayText(CDateTime(2026, 3, day)) + " " + content;
+    };
+    // Appointments: text|alarm|alarm time|done|times; tasks: text|priority|completion date.
+    const std::string kept = "Standup|1|08:45|0|09:00-09:15";
+    const std::vector<RuleCase> cases = {
+        {Kind::Appointments,
+         3,
+         {on(2, kept), on(4, "Changed|0|08:45|0|09:00-09:15"), on(6, "Changed|1|08:30|0|09:00-09:15"),
+          on(8, "Changed|1|08:45|0|09:00-09:15"), on(10, "Changed|1|08:45|0|09:00-09:15"),
+          on(12, "Changed|1|08:45|0|09:00-09:15")}},
+        {Kind::Appointments,
+         4,
+         {on(2, kept), on(3, kept), on(4, "Changed|0|08:45|0|09:00-09:15"),
+          on(6, "Changed|1|08:30|0|09:00-09:15"), on(8, "Changed|1|08:45|0|09:00-09:15"),
+          on(10, "Changed|1|08:45|0|09:00-09:15"), on(12, "Changed|1|08:45|0|09:00-09:15")}},
+        {Kind::Tasks,
+         3,
+         {on(2, "Standup|2|"), on(4, "Changed|3|2026-03-04 00:00:00"), on(6, "Changed|3|2026-03-20 00:00:00"),
+          on(8, "Changed|2|"), on(10, "Changed|2|"), on(12, "Changed|2|")}},
+        {Kind::Tasks,
+         4,
+         {on(2, "Standup|2|"), on(3, "Standup|2|"), on(4, "Changed|3|2026-03-04 00:00:00"),
+          on(6, "Changed|3|2026-03-20 00:00:00"), on(8, "Changed|2|"), on(10, "Changed|2|"),
+          on(12, "Changed|2|")}},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(std::string(c.kind == Kind::Appointments ? "appointments" : "tasks") + " from March " +
+                     std::to_string(c.chosen));
+        Clear();
+        AddSeries(c.kind, MakeRule(Rules().front()));
+        // A week of use: the 4th and the 5th completed or their reminders turned off, the 6th
+        // completed on the clock's day or reminding 30 minutes before; the series reminds 15 minutes
+        // before and is of low priority.
+        for (int day = 2; day <= 7; ++day) {
+            const CString id = IdOn(c.kind, CDateTime(2026, 3, day));
+            if (c.kind == Kind::Tasks) {
+                CTask task;
+                task.m_ID = id;
+                ASSERT_TRUE(g_doc.GetTask(task));
+                task.m_Priority = day == 4 || day == 5 ? kPriorityDone : kPriorityLow;
+                if (day == 4 || day == 5)
+                    task.m_DateDone = task.m_DateDue;
+                ASSERT_TRUE(g_doc.UpdateTask(task));
+                if (day == 6) {
+                    ASSERT_TRUE(CTaskSeries::Complete(id));
+                }
+                continue;
+            }
+            CAppt appt;
+            appt.m_ID = id;
+            ASSERT_TRUE(g_doc.GetAppt(appt));
+            appt.m_Alarm = day != 4 && day != 5;
+            appt.m_AlarmTime = appt.m_StartTime - CDateTimeSpan(0, 0, day == 6 ? 30 : 15, 0);
+            ASSERT_TRUE(g_doc.UpdateAppt(appt));
+        }
+        const CString chosen = IdOn(c.kind, CDateTime(2026, 3, c.chosen));
+        const std::vector<std::string> keptIds = {IdOn(c.kind, CDateTime(2026, 3, 4)).c_str(),
+                                                  IdOn(c.kind, CDateTime(2026, 3, 6)).c_str()};
+        Prompt().AnswerMessageBox(IDYES);
+        const auto changeRule = [](CRecurItem& rule) { rule.SetEveryXDayCount(2); };
+        if (c.kind == Kind::Tasks) {
+            CTask task;
+            CTaskEntry entry;
+            ASSERT_TRUE(CTaskSeries::BeginEdit(chosen, task, entry));
+            entry.desc = kChangedText;
+            changeRule(entry.rule);
+            ASSERT_TRUE(CTaskSeries::Edit(task, entry, nullptr));
+        } else {
+            CApptSeries series([&](const char*, ApptSheetValues& values, CRecurItem& rule) {
+                values.desc = kChangedText;
+                changeRule(rule);
+                return true;
+            });
+            ASSERT_TRUE(series.Edit(chosen));
+        }
+        EXPECT_EQ(DaysAndContents(ReadOccurrences(c.kind)), c.expected);
+        // Each kept occurrence is still the same row.
+        std::set<std::string> ids;
+        for (const Occurrence& row : ReadOccurrences(c.kind))
+            ids.insert(row.id);
+        for (const std::string& id : keptIds)
+            EXPECT_TRUE(ids.count(id)) << id;
+        EXPECT_EQ(Prompt().PendingAnswers(), 0);
+        EXPECT_EQ(Prompt().UnexpectedCalls(), 0);
+    }
 }
 
 } // namespace

@@ -304,6 +304,58 @@ TEST_F(TasksPaneTest, EditOfASeriesAsksThroughThePaneAndBothViewsFollow) {
     EXPECT_EQ(g_db.ExecScalar("select count(*) from Task"), 3);
 }
 
+// A daily task from 14 to 18 December with one occurrence completed; the user adds to the text of
+// the first one through the sheet and answers Yes: every occurrence has the new text, the completed
+// one keeps its completion date, and the open ones stay open.
+TEST_F(TasksPaneTest, ATextEditOfTheSeriesKeepsEachOccurrencesCompletion) {
+    for (int completed : {16, 14}) {
+        SCOPED_TRACE("completed on December " + std::to_string(completed));
+        g_db.ExecDml("delete from Task");
+        g_db.ExecDml("delete from RecurringDate");
+        CTaskEntry entry = CTaskSeries::ForAdd(CDateTime(2026, 12, 14));
+        entry.desc = "Water the plants";
+        entry.recurring = true;
+        entry.rule.SetDaily();
+        entry.rule.SetEveryXDays();
+        entry.rule.SetEveryXDayCount(1);
+        entry.rule.SetEndAfterOccurences();
+        entry.rule.SetEndOccurences(5);
+        ASSERT_TRUE(CTaskSeries::Add(entry));
+        const std::string completedDay = "2026-12-" + std::to_string(completed) + " 00:00:00";
+        ASSERT_TRUE(CTaskSeries::Complete(
+            CString(g_db.ExecQuery(("select ID from Task where DateDue = '" + completedDay + "'").c_str())
+                        .GetStringField(0, ""))));
+        ShowDay(2026, 12, 14);
+
+        bool answered = false;
+        AnswerNextModal([&](QWidget* dialog) {
+            auto* sheet = dynamic_cast<PropertySheet*>(dialog);
+            ASSERT_NE(sheet, nullptr);
+            auto* desc = FindControl<QPlainTextEdit>(sheet, 1046);
+            desc->setPlainText(desc->toPlainText() + QStringLiteral(" (balcony)"));
+            answered = true;
+            sheet->OkButton()->click();
+        });
+        ScriptedPrompt prompt;
+        prompt.AnswerMessageBox(IDYES);
+        SendMouse(*m_pane, 0, QEvent::MouseButtonRelease);
+        m_pane->OnCommand(CVwTasks::kEditTask);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(prompt.MessageBoxes().size(), 1u);
+        std::vector<std::string> rows;
+        std::vector<std::string> expected;
+        for (SqlQuery query =
+                 g_db.ExecQuery("select DateDue, Desc, Priority, DateDone from Task order by DateDue");
+             !query.Eof(); query.NextRow())
+            rows.push_back(std::string(query.GetStringField(0, "")) + " " + query.GetStringField(1, "") +
+                           " " + query.GetStringField(2, "") + " " + query.GetStringField(3, ""));
+        for (int day = 14; day <= 18; ++day)
+            expected.push_back("2026-12-" + std::to_string(day) + " 00:00:00 Water the plants (balcony) " +
+                               (day == completed ? "3 2026-12-05 00:00:00" : "0 "));
+        EXPECT_EQ(rows, expected);
+    }
+}
+
 TEST_F(TasksPaneTest, StandardViewWithEveryPriority) {
     CVwDaySplit standard(CVwDaySplit::Kind::Standard);
     Insert("Pay the electricity bill", kPriorityHigh, CDateTime(2026, 12, 10));

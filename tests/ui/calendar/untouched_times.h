@@ -1,7 +1,8 @@
 #pragma once
 
-// Appointments whose times the sheet's spins do not offer (as imports bring them in), and one they do:
-// a text-only edit must store each exactly as it was, with its alarm.
+// Appointments whose times the sheet's spins do not offer or that end where they start (as imports
+// bring them in), and one the spins do offer: a text-only edit must store each exactly as it was, with
+// its alarm.
 
 #include "data/DateTime.h"
 #include "data/IdMaker.h"
@@ -27,6 +28,7 @@ inline const std::vector<UntouchedTimes>& UntouchedTimesTable() {
         {"AcrossMidnight", 0, 23, 30, 1, 0, 30, true, 0, 23, 20},
         {"AlarmTheDayBefore", 0, 0, 5, 0, 0, 35, true, -1, 23, 55},
         {"AtMidnight", 0, 0, 0, 0, 0, 15, false, 0, 0, 0},
+        {"ZeroLength", 0, 13, 0, 0, 13, 0, true, 0, 12, 45},
         {"InsideTheSpins", 0, 9, 0, 0, 10, 0, true, 0, 8, 45},
     };
     return table;
