@@ -223,7 +223,7 @@ protected:
     }
     void ExpectUnchanged(const Session& before, size_t jobsBefore) {
         const Session now = Snapshot();
-        EXPECT_EQ(now.printer.printerName, before.printer.printerName);
+        EXPECT_EQ(now.printer.printerName.toStdString(), before.printer.printerName.toStdString());
         EXPECT_EQ(now.printer.resolution, before.printer.resolution);
         EXPECT_TRUE(now.printer.layout == before.printer.layout)
             << now.printer.layout.pageSize().name().toStdString() << " " << now.printer.layout.orientation()
