@@ -367,9 +367,10 @@ QString CReportSession::PageChangeQuestion(const QPageLayout& before, bool inPre
     const QString paper = now.pageSize().name();
     const QString orientation = now.orientation() == QPageLayout::Landscape ? QStringLiteral("landscape")
                                                                             : QStringLiteral("portrait");
-    text += inPreview ? QStringLiteral("The preview now shows the report laid out again on %1 paper, %2.")
-                      : QStringLiteral("The report is laid out again on %1 paper, %2.");
-    return text.arg(paper, orientation) + QStringLiteral("\n\nPrint it on %1 paper?").arg(paper);
+    const QString laidOut =
+        inPreview ? QStringLiteral("The preview now shows the report laid out again on %1 paper, %2.")
+                  : QStringLiteral("The report is laid out again on %1 paper, %2.");
+    return text + laidOut.arg(paper, orientation) + QStringLiteral("\n\nPrint it on %1 paper?").arg(paper);
 }
 
 QFont CReportSession::InitialReportFont() const {
