@@ -97,7 +97,7 @@ CReportSession::CReportSession(const QString& printerName)
     : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     if (!printerName.isEmpty())
         m_printer->setPrinterName(printerName);
-    TakePrinterPaper();
+    TakePrinterPaper(QPageLayout::Portrait);
 }
 
 CReportSession::~CReportSession() = default;
@@ -105,22 +105,20 @@ CReportSession::~CReportSession() = default;
 bool CReportSession::ReopenPrinter(const QString& printerName) {
     if (printerName.isEmpty() || printerName == m_printer->printerName())
         return false;
-    const QPageSize paper = m_printer->pageLayout().pageSize();
-    const QPageLayout::Orientation orientation = m_printer->pageLayout().orientation();
     m_printer->setPrinterName(printerName);
     if (m_pageChosen)
-        KeepPageOnNewPrinter(paper, orientation);
+        KeepPageOnNewPrinter(m_chosenPaper, m_chosenOrientation);
     else
-        TakePrinterPaper();
+        TakePrinterPaper(QPageLayout::Portrait);
     return true;
 }
 
-void CReportSession::TakePrinterPaper() {
+void CReportSession::TakePrinterPaper(QPageLayout::Orientation orientation) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(m_printer->printerName());
     const QPageSize paper = !info.isNull() && info.defaultPageSize().isValid()
                                 ? info.defaultPageSize()
                                 : m_printer->pageLayout().pageSize();
-    PutPageOnPrinter(paper, QPageLayout::Portrait);
+    PutPageOnPrinter(paper, orientation);
 }
 
 void CReportSession::KeepPageOnNewPrinter(const QPageSize& paper, QPageLayout::Orientation orientation) {
@@ -128,7 +126,7 @@ void CReportSession::KeepPageOnNewPrinter(const QPageSize& paper, QPageLayout::O
     if (same.isValid())
         PutPageOnPrinter(same, orientation);
     else
-        TakePrinterPaper();
+        TakePrinterPaper(orientation);
 }
 
 void CReportSession::PutPageOnPrinter(const QPageSize& paper, QPageLayout::Orientation orientation) {
@@ -139,6 +137,33 @@ void CReportSession::PutPageOnPrinter(const QPageSize& paper, QPageLayout::Orien
     // The report measures its rectangle from the paper's edges; with the page origin on the paper's
     // corner the printer's own margins can never move it between the layout and the job.
     printer.setFullPage(true);
+}
+
+bool CReportSession::PrinterHasPaper(const QString& printerName, const QPageSize& paper) {
+    return PrinterPaperLike(printerName, paper).isValid();
+}
+
+CReportSession::PrinterState CReportSession::SavePrinterState() const {
+    const QPrinter& printer = *m_printer;
+    return {printer.printerName(), printer.resolution(), printer.pageLayout(),
+            printer.fullPage(),    printer.copyCount(),  printer.collateCopies(),
+            printer.colorMode(),   printer.duplex(),     printer.pageOrder()};
+}
+
+void CReportSession::RestorePrinterState(const PrinterState& state) {
+    QPrinter& printer = *m_printer;
+    // Another printer takes its own resolution and, when it lacks the paper, its own page: the
+    // printer goes first, the rest is put back on it.
+    if (printer.printerName() != state.printerName)
+        printer.setPrinterName(state.printerName);
+    printer.setResolution(state.resolution);
+    printer.setPageLayout(state.layout);
+    printer.setFullPage(state.fullPage);
+    printer.setCopyCount(state.copyCount);
+    printer.setCollateCopies(state.collateCopies);
+    printer.setColorMode(state.colorMode);
+    printer.setDuplex(state.duplex);
+    printer.setPageOrder(state.pageOrder);
 }
 
 std::vector<QPageSize> CReportSession::OfferedPapers() const {
@@ -261,6 +286,8 @@ bool CReportSession::RunPageSetup(QWidget* owner) {
     if (dialog.exec() != QDialog::Accepted)
         return false;
     PutPageOnPrinter(dialog.Paper(), dialog.Orientation());
+    m_chosenPaper = dialog.Paper();
+    m_chosenOrientation = dialog.Orientation();
     const CPageSetupDlg::Margins& margins = dialog.PageMargins();
     m_marginLeft = margins.left;
     m_marginTop = margins.top;
@@ -292,29 +319,58 @@ public:
 
 bool CReportSession::RunPrintDialog(QWidget* owner, bool* pageChanged) {
     QPrinter& printer = *m_printer;
-    const QString printerName = printer.printerName();
-    const QPageLayout layout = printer.pageLayout();
-    const int resolution = printer.resolution();
+    const PrinterState before = SavePrinterState();
     ReportPrintDialog dialog(&printer, owner);
     // Only the options the print job honours; setMinMax would turn the page range back on. Without
     // PrintShowPageSize Qt hides the printer's Properties, whose page settings would pass by Page
     // Setup and the preview.
     dialog.setOptions(QAbstractPrintDialog::PrintCollateCopies);
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    // The dialog puts the queue's default paper and margins on the printer whatever was chosen
-    // before; the page stays the one Page Setup and the preview show, on another printer as far as
-    // that printer has the paper.
-    if (printer.printerName() == printerName)
-        PutPageOnPrinter(layout.pageSize(), layout.orientation());
+    if (pageChanged)
+        *pageChanged = false;
+    // The dialog opens each printer picked in it on the printer object, cancelled or not.
+    if (!accepted) {
+        RestorePrinterState(before);
+        return false;
+    }
+    // It also puts the queue's default paper and margins on the printer whatever was chosen before;
+    // the page stays the one Page Setup and the preview show, on another printer as far as that
+    // printer has the paper.
+    if (printer.printerName() == before.printerName)
+        PutPageOnPrinter(before.layout.pageSize(), before.layout.orientation());
+    else if (m_pageChosen)
+        KeepPageOnNewPrinter(m_chosenPaper, m_chosenOrientation);
     else
-        KeepPageOnNewPrinter(layout.pageSize(), layout.orientation());
+        KeepPageOnNewPrinter(before.layout.pageSize(), before.layout.orientation());
     if (pageChanged) {
         const QPageLayout now = printer.pageLayout();
-        *pageChanged = printer.printerName() != printerName || printer.resolution() != resolution ||
-                       !now.pageSize().isEquivalentTo(layout.pageSize()) ||
-                       now.orientation() != layout.orientation();
+        *pageChanged = printer.printerName() != before.printerName ||
+                       printer.resolution() != before.resolution ||
+                       !now.pageSize().isEquivalentTo(before.layout.pageSize()) ||
+                       now.orientation() != before.layout.orientation();
     }
-    return accepted;
+    return true;
+}
+
+QString CReportSession::PageChangeQuestion(const QPageLayout& before, bool inPreview) const {
+    if (!inPreview && !m_pageChosen)
+        return {};
+    const QPageSize seenPaper = inPreview ? before.pageSize() : m_chosenPaper;
+    const QPageLayout::Orientation seenOrientation = inPreview ? before.orientation() : m_chosenOrientation;
+    const QPageLayout now = m_printer->pageLayout();
+    if (now.pageSize().isEquivalentTo(seenPaper) && now.orientation() == seenOrientation)
+        return {};
+    const QString printerName = m_printer->printerName();
+    QString text;
+    if (!PrinterHasPaper(printerName, seenPaper))
+        text = QStringLiteral("\"%1\" has no %2 paper. ").arg(printerName, seenPaper.name());
+    const QString paper = now.pageSize().name();
+    const QString orientation = now.orientation() == QPageLayout::Landscape ? QStringLiteral("landscape")
+                                                                            : QStringLiteral("portrait");
+    const QString laidOut =
+        inPreview ? QStringLiteral("The preview now shows the report laid out again on %1 paper, %2.")
+                  : QStringLiteral("The report is laid out again on %1 paper, %2.");
+    return text + laidOut.arg(paper, orientation) + QStringLiteral("\n\nPrint it on %1 paper?").arg(paper);
 }
 
 QFont CReportSession::InitialReportFont() const {

@@ -82,6 +82,25 @@ public:
     bool ReopenPrinter(const QString& printerName);
     // The papers Page Setup offers: the printer's own, or the common sizes when it names none.
     std::vector<QPageSize> OfferedPapers() const;
+    // Whether the printer of that name has a paper of that size (one that names none takes any).
+    static bool PrinterHasPaper(const QString& printerName, const QPageSize& paper);
+
+    // Everything about the printer a dialog may change: which printer, its resolution, the page and
+    // the job options.
+    struct PrinterState {
+        QString printerName;
+        int resolution = 0;
+        QPageLayout layout;
+        bool fullPage = true;
+        int copyCount = 1;
+        bool collateCopies = false;
+        QPrinter::ColorMode colorMode = QPrinter::GrayScale;
+        QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+        QPrinter::PageOrder pageOrder = QPrinter::FirstPageFirst;
+    };
+    PrinterState SavePrinterState() const;
+    // Puts the printer back exactly as it was saved.
+    void RestorePrinterState(const PrinterState& state);
 
     // Fill the lists for the daily, weekly and monthly reports and answer the kind to set. With no
     // open document the lists stay empty.
@@ -109,10 +128,17 @@ public:
     bool RunPageSetup(QWidget* owner);
     // The Print dialog with what the print job honours: the printer, copies and collation; no page
     // range, selection, current page, page set, reverse order, print to file or printer properties.
-    // The page stays the one on the printer before (on another printer chosen there, as far as it
-    // has that paper). pageChanged, when given, tells whether the printer, its resolution, paper or
-    // orientation changed, so a report built before must be built again. True on Print.
+    // On Print the page stays the one on the printer before; on another printer chosen there it is
+    // the page chosen in Page Setup, on the printer's default paper when it lacks that paper, and
+    // always in the chosen orientation. On Cancel the printer is put back exactly as it was.
+    // pageChanged, when given, tells whether the printer, its resolution, paper or orientation
+    // changed, so a report built before must be built again. True on Print.
     bool RunPrintDialog(QWidget* owner, bool* pageChanged = nullptr);
+    // What to ask before a job goes on another paper or orientation than the user saw: the page
+    // `before` that the open preview showed before the Print dialog, or outside the preview the page
+    // chosen in Page Setup. Names the printer that lacks that paper and the page the report is laid
+    // out on now; empty when the job goes on the page seen (or, outside the preview, none was chosen).
+    QString PageChangeQuestion(const QPageLayout& before, bool inPreview) const;
     // The font dialog, opened on the family the report face really resolves to at the report size.
     // On OK the size is taken, and the face unless the chosen family is the one the current face
     // already resolves to (so OK without a choice keeps "Times New Roman" as it is). True on OK.
@@ -136,14 +162,19 @@ public:
     CString m_faceName = "Times New Roman";
 
 private:
-    // The printer's default paper, portrait.
-    void TakePrinterPaper();
-    // The paper and orientation on a printer just chosen, or its default paper when it lacks it.
+    // The printer's default paper in that orientation.
+    void TakePrinterPaper(QPageLayout::Orientation orientation);
+    // The paper and orientation on a printer just chosen, or its default paper in that orientation
+    // when it lacks the paper.
     void KeepPageOnNewPrinter(const QPageSize& paper, QPageLayout::Orientation orientation);
     void PutPageOnPrinter(const QPageSize& paper, QPageLayout::Orientation orientation);
 
-    // Whether Page Setup has chosen the paper (else it is the printer's default).
+    // Whether Page Setup has chosen the page (else it is the printer's default paper, portrait),
+    // and the paper and orientation chosen there, which every printer opened later is given as far
+    // as it has that paper.
     bool m_pageChosen = false;
+    QPageSize m_chosenPaper;
+    QPageLayout::Orientation m_chosenOrientation = QPageLayout::Portrait;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CReport> m_report;
     ReportFactory m_factory = CreateReportOfKind;

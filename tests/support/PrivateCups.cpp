@@ -256,7 +256,7 @@ void PrivateCups::WriteConfiguration() {
 
     // The queues' drivers let PDF through unchanged: the job goes to the backend as the program sent it.
     std::ostringstream printers;
-    for (const char* queue : {kQueue, kOtherQueue}) {
+    for (const char* queue : {kQueue, kOtherQueue, kThirdQueue}) {
         const char* tag = queue == kQueue ? "DefaultPrinter" : "Printer";
         printers << "<" << tag << " " << queue << ">\n"
                  << "Info Pelmora test queue\n"
@@ -270,6 +270,7 @@ void PrivateCups::WriteConfiguration() {
     fs::create_directories(Path("conf/ppd"));
     WriteFile(Path("conf/ppd/") + kQueue + ".ppd", QueueDriver({kLetter, kA4, kA5}, m_defaultPaper));
     WriteFile(Path("conf/ppd/") + kOtherQueue + ".ppd", QueueDriver({kLetter, kA4}, "A4"));
+    WriteFile(Path("conf/ppd/") + kThirdQueue + ".ppd", QueueDriver({kLetter, kA4, kA5}, "A5"));
 }
 
 bool PrivateCups::Start() {

@@ -14,7 +14,8 @@
 // a temp folder, and its queues write every job they print into a folder there through a small
 // backend (no filter runs, so the file is what the program sent). The default destination's driver
 // offers Letter, A4 and A5, each with unprintable edges of its own, and defaults to the paper given
-// at construction; a second queue offers Letter and A4 and defaults to A4.
+// at construction; a second queue offers Letter and A4 and defaults to A4; a third offers all three
+// papers and defaults to A5.
 //
 //     PrivateCups cups;                  // in SetUpTestSuite, before anything talks to CUPS
 //     if (!PrivateCups::Installed()) GTEST_SKIP() << ...;
@@ -29,6 +30,8 @@ public:
     static constexpr const char* kQueue = "Pelmora_Test";
     // A second queue, printing into the same folder, with Letter and A4 only and A4 by default.
     static constexpr const char* kOtherQueue = "Pelmora_Test_A4";
+    // A third queue, printing into the same folder, with Letter, A4 and A5 and A5 by default.
+    static constexpr const char* kThirdQueue = "Pelmora_Test_A5";
 
     // One job the queue printed: its id, its title, the options it came with (as the backend gets
     // them: "name=value" separated by spaces) and the file with its data.

@@ -211,6 +211,9 @@ void CMainFrame::changeEvent(QEvent* event) {
 }
 
 void CMainFrame::FollowDefaultPrinter() {
+    // A dialog open over the frame (Page Setup, Print) works on the printer: it changes only after.
+    if (QApplication::activeModalWidget())
+        return;
     if (m_printerLookup.isValid() && m_printerLookup.elapsed() < s_printerLookupMs)
         return;
     m_printerLookup.start();
@@ -953,6 +956,7 @@ bool CMainFrame::OnHelp(int controlId) {
 }
 
 void CMainFrame::UpdateCommands() {
+    FollowDefaultPrinter();
     if (m_previewMode) {
         m_updateUI.UIEnable(ID_NEXT_PANE, m_previewPage < m_previewPageCount - 1);
         m_updateUI.UIEnable(ID_PREV_PANE, m_previewPage > 0);
@@ -961,7 +965,6 @@ void CMainFrame::UpdateCommands() {
         m_updateUI.UIEnable(ID_PREVIEW_ZOOM_OUT, m_zoomOutAllowed);
         return;
     }
-    FollowDefaultPrinter();
     const bool open = g_doc.IsOpen();
     const bool printer = m_printerPresent;
     m_updateUI.UIEnable(ID_FILE_SAVE_AS, !windowTitle().contains(QStringLiteral("No Database")));

@@ -60,7 +60,8 @@ public:
     // pictures are read afresh at their next use.
     void OnSettingChange();
     // Asks the print system for the default printer again when the last answer is older than
-    // s_printerLookupMs, and opens it when it changed; the report commands' states follow it.
+    // s_printerLookupMs, and opens it when it changed; the report commands' states follow it, and an
+    // open preview is laid out again on the new printer's page. Not while a dialog is open.
     void FollowDefaultPrinter();
     static int s_printerLookupMs;
     // The session is ending: the closing steps without closing the window.

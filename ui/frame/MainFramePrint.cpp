@@ -203,13 +203,29 @@ void CMainFrame::RebuildPreviewReport() {
 }
 
 void CMainFrame::OnFilePrint() {
+    const CReportSession::PrinterState before = m_reports->SavePrinterState();
     bool pageChanged = false;
-    if (!m_reports->RunPrintDialog(ActiveOwner(this), &pageChanged))
+    if (!m_reports->RunPrintDialog(ActiveOwner(this), &pageChanged)) {
+        // The printer is back as it was; anything the preview painted while the dialog had another
+        // printer on it is painted again.
+        if (m_previewMode)
+            m_previewWindow->viewport()->update();
         return;
+    }
     // The preview's report was laid out on the page before the dialog; the job and the preview
     // show the one laid out on the page it prints on.
     if (m_previewMode && pageChanged)
         RebuildPreviewReport();
+    // A job on other paper than the user saw goes only once the user has been told, with the
+    // rebuilt preview in view; No leaves everything as it was before Print.
+    const QString question = m_reports->PageChangeQuestion(before.layout, m_previewMode);
+    if (!question.isEmpty() &&
+        MessageBoxA(this, question.toUtf8().constData(), "Print", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        m_reports->RestorePrinterState(before);
+        if (m_previewMode && pageChanged)
+            RebuildPreviewReport();
+        return;
+    }
     PrintReport();
 }
 

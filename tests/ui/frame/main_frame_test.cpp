@@ -19,6 +19,7 @@
 #include "ui/frame/WindowPlacement.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -256,6 +257,33 @@ TEST_F(MainFrameTest, APrinterAddedOrRemovedWhileRunningIsFollowed) {
         EXPECT_FALSE(Enabled(frame, id)) << id;
     CMainFrame::s_printerLookupMs = interval;
     SetPrinterSource(&env.printers);
+}
+
+// A dialog open over the frame works on the printer: a default printer changed meanwhile is taken
+// by the first idle pass after it closes, in the preview as well.
+TEST_F(MainFrameTest, TheDefaultPrinterChangesOnlyWhenNoDialogIsOpen) {
+    const int interval = CMainFrame::s_printerLookupMs;
+    CMainFrame::s_printerLookupMs = 0;
+    CMainFrame frame;
+    frame.Create();
+    g_doc.m_reportKind = 6;
+    frame.OnCommand(ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(frame.m_previewMode);
+    QString duringDialog;
+    AnswerNextModal([&](QWidget* dialog) {
+        env.printers.SetName(QStringLiteral("Label Writer"));
+        env.loop->RunIdleHandlers();
+        duringDialog = frame.m_printerName;
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    frame.OnCommand(ID_FILE_PAGE_SETUP);
+    EXPECT_EQ(duringDialog.toStdString(), "Office Printer");
+    env.loop->RunIdleHandlers();
+    EXPECT_EQ(frame.m_printerName.toStdString(), "Label Writer");
+    frame.OnCommand(ID_FILE_PRINT_CLOSE);
+    g_doc.m_reportKind = 0;
+    env.printers.SetName(QStringLiteral("Office Printer"));
+    CMainFrame::s_printerLookupMs = interval;
 }
 
 TEST_F(MainFrameTest, IdleInPreviewModeChangesOnlyThePreviewCommands) {

@@ -1,9 +1,11 @@
 #include "data/DbDoc.h"
+#include "data/Schema.h"
 #include "reports/PrintJob.h"
 #include "reports/PrintPreview.h"
 #include "reports/ReportSession.h"
 #include "tests/reports/report_pdf.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/FrameTestSupport.h"
 #include "tests/support/qt/QtTestSupport.h"
@@ -12,6 +14,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -25,10 +28,13 @@
 #include <string>
 #include <vector>
 
-// The printed page is the previewed page: the frame's own commands (report preview, Page Setup with
-// OK or Cancel, Print) run against a private print service whose queue defaults to Letter, a paper
-// a printer made without a queue does not start on, and every job must carry the paper,
-// orientation, margins and word boxes of the preview it was printed from.
+// The printed page is the previewed page: the frame's own commands (every report's preview, Page
+// Setup with OK or Cancel, Print confirmed or cancelled, on the printer it opens on or another one
+// picked in it) and a default printer changed in the print service run against a private print
+// service whose queue defaults to Letter, a paper a printer made without a queue does not start on,
+// and every job must carry the paper, orientation, margins and word boxes of the preview it was
+// printed from. A cancelled Print changes nothing, and a job on other paper than the preview showed
+// goes only after the question saying so.
 
 namespace {
 
@@ -43,10 +49,12 @@ struct Page {
 
 // One command of the user's.
 struct Step {
-    enum Kind { Report, PageSetupOk, PageSetupCancel, Print, ClosePreview, DefaultPrinter } kind;
+    enum Kind { Report, PageSetupOk, PageSetupCancel, Print, PrintCancel, ClosePreview, DefaultPrinter } kind;
     int command = 0;             // the report command, for Report
     Page page;                   // what is entered in Page Setup
-    const char* queue = nullptr; // chosen in the Print dialog, or the new default printer
+    const char* queue = nullptr; // picked in the Print dialog, or the new default printer
+    // The answer to the question before a job on other paper than shown; 0 when none may come.
+    int paperQuestion = 0;
 };
 
 Step ReportCommand(int command) {
@@ -58,8 +66,11 @@ Step SetupOk(Page page) {
 Step SetupCancel(Page page) {
     return {Step::PageSetupCancel, 0, page};
 }
-Step PrintOn(const char* queue) {
-    return {Step::Print, 0, {}, queue};
+Step PrintOn(const char* queue, int paperQuestion = 0) {
+    return {Step::Print, 0, {}, queue, paperQuestion};
+}
+Step PrintCancelledOn(const char* queue) {
+    return {Step::PrintCancel, 0, {}, queue};
 }
 Step DefaultPrinterBecomes(const char* queue) {
     return {Step::DefaultPrinter, 0, {}, queue};
@@ -68,7 +79,7 @@ const Step kPrint{Step::Print, 0, {}};
 const Step kClose{Step::ClosePreview, 0, {}};
 
 struct Sequence {
-    const char* name;
+    std::string name;
     std::vector<Step> steps;
     // The page every job of the sequence must be on.
     Page expected;
@@ -144,6 +155,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         CSplashDlg::s_timeoutMs = 1;
+        OpenDocument();
         SetPrinterSource(nullptr);
         m_frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(m_frame->Create());
@@ -155,6 +167,104 @@ protected:
         StopAnsweringModals();
         m_frame.reset();
         g_doc.m_reportKind = 0;
+        CMainFrame::s_printerLookupMs = m_printerLookupMs;
+        if (g_doc.IsOpen()) {
+            g_doc.m_currentGroupId = CString();
+            g_doc.m_currentPersonId = CString();
+            g_db.Close();
+        }
+        if (s_cups)
+            s_cups->Run({"lpadmin", "-d", PrivateCups::kQueue});
+    }
+
+    // A document with a few persons in the current group, for the address book and the envelopes,
+    // and a task and an appointment today, for the daily plan.
+    void OpenDocument() {
+        {
+            ScriptedPrompt creation;
+            creation.AnswerCreateDb(CString(m_dir.File("Printing")), CString());
+            bool error = true;
+            ASSERT_TRUE(g_doc.OnFileNew(error));
+        }
+        ScriptedPrompt quiet;
+        for (int i = 0; i < 3; ++i) {
+            CPerson person;
+            person.m_ID = QStringLiteral("P%1").arg(i).toUtf8().constData();
+            person.m_FName = "Jane";
+            person.m_LName = QStringLiteral("Person%1").arg(i).toUtf8().constData();
+            person.m_Company = "Acme";
+            person.m_City = "Springfield";
+            person.BuildDisplayName();
+            ASSERT_TRUE(g_doc.InsertPerson(person, {}));
+        }
+        g_doc.m_currentGroupId = Schema::kGroupAllId;
+        g_doc.m_currentPersonId = "P0";
+        CTask task;
+        task.m_ID = "T1";
+        task.m_Desc = "Buy milk";
+        ASSERT_TRUE(g_doc.InsertTask(task));
+        CAppt appt;
+        appt.m_ID = "A1";
+        appt.m_Desc = "Dentist";
+        ASSERT_TRUE(g_doc.InsertAppt(appt));
+    }
+
+    // What a Print that sends nothing must leave as it was: the printer, the margins, the preview.
+    struct Session {
+        CReportSession::PrinterState printer;
+        std::vector<int> margins;
+        QImage preview;
+    };
+    Session Snapshot() {
+        CReportSession& reports = Reports();
+        return {reports.SavePrinterState(),
+                {reports.m_marginLeft, reports.m_marginTop, reports.m_marginRight, reports.m_marginBottom},
+                m_frame->m_previewMode ? PreviewImage() : QImage()};
+    }
+    void ExpectUnchanged(const Session& before, size_t jobsBefore) {
+        const Session now = Snapshot();
+        EXPECT_EQ(now.printer.printerName.toStdString(), before.printer.printerName.toStdString());
+        EXPECT_EQ(now.printer.resolution, before.printer.resolution);
+        EXPECT_TRUE(now.printer.layout == before.printer.layout)
+            << now.printer.layout.pageSize().name().toStdString() << " " << now.printer.layout.orientation()
+            << " instead of " << before.printer.layout.pageSize().name().toStdString() << " "
+            << before.printer.layout.orientation();
+        EXPECT_EQ(now.printer.fullPage, before.printer.fullPage);
+        EXPECT_EQ(now.printer.copyCount, before.printer.copyCount);
+        EXPECT_EQ(now.printer.collateCopies, before.printer.collateCopies);
+        EXPECT_EQ(now.margins, before.margins);
+        EXPECT_TRUE(now.preview == before.preview) << "the preview changed";
+        EXPECT_EQ(s_cups->PrintedJobs().size(), jobsBefore);
+        ASSERT_TRUE(s_cups->Run({"lpstat", "-o"})) << s_cups->Output();
+        EXPECT_EQ(s_cups->Output(), "") << "a job was sent";
+    }
+
+    // Picks the queue in the Print dialog, when one is given.
+    static void PickPrinter(QWidget* dialog, const char* queue) {
+        ASSERT_NE(qobject_cast<QPrintDialog*>(dialog), nullptr);
+        if (!queue)
+            return;
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        const int index = printers->findText(QString::fromLatin1(queue));
+        ASSERT_GE(index, 0) << queue;
+        printers->setCurrentIndex(index);
+    }
+
+    // Print with another printer picked in the dialog, then Cancel: nothing is sent and nothing
+    // changes.
+    void PrintCancelled(const char* queue) {
+        const Session before = Snapshot();
+        const size_t jobsBefore = s_cups->PrintedJobs().size();
+        bool answered = false;
+        AnswerNextModal([&](QWidget* dialog) {
+            answered = true;
+            PickPrinter(dialog, queue);
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        m_frame->OnCommand(ID_FILE_PRINT);
+        EXPECT_TRUE(answered);
+        ExpectUnchanged(before, jobsBefore);
     }
 
     CReportSession& Reports() { return m_frame->Reports(); }
@@ -258,26 +368,39 @@ protected:
         return pages;
     }
 
-    // Print with the dialog confirmed (on the queue given, else the one it opens on). The job must
-    // equal the preview as it shows afterwards, both on the expected page; on the same printer the
-    // preview is the one shown before.
-    void PrintAndCompare(const Page& expected, const char* queue) {
+    // Print with the dialog confirmed (on the queue given, else the one it opens on), the question
+    // about other paper answered as the step says. No leaves everything as it was. Otherwise the job
+    // must equal the preview as it shows afterwards, both on the expected page; on the same printer
+    // the preview is the one shown before.
+    void PrintAndCompare(const Page& expected, const Step& step) {
+        const char* queue = step.queue;
         const int number = ++m_jobs;
         const std::vector<PdfPage> before =
             PreviewOn(queue ? nullptr : &expected, "before" + std::to_string(number));
+        const Session session = Snapshot();
+        const size_t printedBefore = s_cups->PrintedJobs().size();
         AnswerNextModal([queue](QWidget* dialog) {
-            ASSERT_NE(qobject_cast<QPrintDialog*>(dialog), nullptr);
-            if (queue) {
-                auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-                ASSERT_NE(printers, nullptr);
-                const int index = printers->findText(QString::fromLatin1(queue));
-                ASSERT_GE(index, 0) << queue;
-                printers->setCurrentIndex(index);
-            }
+            PickPrinter(dialog, queue);
             static_cast<QDialog*>(dialog)->accept();
         });
-        const size_t printedBefore = s_cups->PrintedJobs().size();
+        m_prompt.Clear();
+        if (step.paperQuestion != 0)
+            m_prompt.AnswerMessageBox(step.paperQuestion);
         m_frame->OnCommand(ID_FILE_PRINT);
+        const auto boxes = m_prompt.MessageBoxes();
+        ASSERT_EQ(boxes.size(), step.paperQuestion != 0 ? 1u : 0u)
+            << (boxes.empty() ? "" : boxes.front().text.c_str());
+        if (step.paperQuestion != 0) {
+            // It names the printer and the paper the job would go on.
+            const std::string question = boxes.front().text.c_str();
+            EXPECT_NE(question.find(queue), std::string::npos) << question;
+            EXPECT_NE(question.find(QPageSize(expected.paper).name().toStdString()), std::string::npos)
+                << question;
+        }
+        if (step.paperQuestion == IDNO) {
+            ExpectUnchanged(session, printedBefore);
+            return;
+        }
         const auto job = s_cups->WaitForJob(printedBefore + 1, 30s);
         ASSERT_TRUE(job) << s_cups->ErrorLog();
         KeepArtifact(QString::fromStdString(job->file), QStringLiteral("print_flow_job%1.pdf").arg(number));
@@ -318,6 +441,12 @@ protected:
         for (const Step& step : sequence.steps) {
             switch (step.kind) {
             case Step::Report:
+                if (step.command == ID_REPORT_PHONEBOOK || step.command == ID_REPORT_ENVELOPES) {
+                    AnswerNextModal([](QWidget* dialog) {
+                        dialog->findChild<QCheckBox*>(QStringLiteral("ctl1056"))->click();
+                        static_cast<QDialog*>(dialog)->accept();
+                    });
+                }
                 m_frame->OnCommand(step.command);
                 ASSERT_TRUE(m_frame->m_previewMode);
                 ASSERT_GT(m_frame->m_previewPageCount, 0);
@@ -327,12 +456,19 @@ protected:
                 RunPageSetup(step);
                 break;
             case Step::Print:
-                PrintAndCompare(sequence.expected, step.queue);
+                PrintAndCompare(sequence.expected, step);
+                break;
+            case Step::PrintCancel:
+                PrintCancelled(step.queue);
                 break;
             case Step::DefaultPrinter:
-                m_printers.SetName(QString::fromLatin1(step.queue));
-                SetPrinterSource(&m_printers);
-                m_frame->OnSettingChange();
+                // The print service's default changes; the frame learns it as the running program
+                // does, on its next idle pass.
+                ASSERT_TRUE(s_cups->Run({"lpadmin", "-d", step.queue})) << s_cups->Output();
+                CMainFrame::s_printerLookupMs = 0;
+                env.loop->RunIdleHandlers();
+                CMainFrame::s_printerLookupMs = m_printerLookupMs;
+                EXPECT_EQ(Reports().Printer().printerName(), QString::fromLatin1(step.queue));
                 break;
             case Step::ClosePreview:
                 m_frame->OnCommand(ID_FILE_PRINT_CLOSE);
@@ -344,7 +480,8 @@ protected:
     }
 
     FrameEnvironment env;
-    FixedPrinterSource m_printers{QString()};
+    ScriptedPrompt m_prompt;
+    const int m_printerLookupMs = CMainFrame::s_printerLookupMs;
     TempDir m_dir;
     std::unique_ptr<CMainFrame> m_frame;
     int m_jobs = 0;
@@ -358,7 +495,8 @@ TEST_F(PrintFlow, EveryJobIsThePageItsPreviewShows) {
     const Page letterLandscape{QPageSize::Letter, QPageLayout::Landscape, 1500};
     const Page a5Landscape{QPageSize::A5, QPageLayout::Landscape, 500};
     const Page a4Portrait{QPageSize::A4, QPageLayout::Portrait, 1500};
-    const Sequence sequences[] = {
+    const Page a5LandscapeInch{QPageSize::A5, QPageLayout::Landscape, 1000};
+    std::vector<Sequence> sequences = {
         {"the first printout", {ReportCommand(ID_REPORT_WEEK), kPrint}, kQueueDefault},
         {"Page Setup OK, then Print in the same preview",
          {ReportCommand(ID_REPORT_WEEK), SetupOk(a5Wide), kPrint},
@@ -377,21 +515,68 @@ TEST_F(PrintFlow, EveryJobIsThePageItsPreviewShows) {
          {ReportCommand(ID_REPORT_WEEK), kClose, SetupCancel(a5Landscape), SetupOk(a4Portrait), kPrint,
           ReportCommand(ID_REPORT_MONTH), kPrint},
          a4Portrait},
-        {"the Print dialog chooses a printer that lacks the paper",
-         {ReportCommand(ID_REPORT_WEEK), SetupOk(a5Wide), PrintOn(PrivateCups::kOtherQueue)},
+        {"the Print dialog picks a printer that lacks the paper: asked, then on its paper, turned as chosen",
+         {ReportCommand(ID_REPORT_WEEK), SetupOk(a5Landscape), PrintOn(PrivateCups::kOtherQueue, IDYES),
+          kPrint},
+         a4Landscape},
+        {"the same in portrait",
+         {ReportCommand(ID_REPORT_WEEK), SetupOk(a5Wide), PrintOn(PrivateCups::kOtherQueue, IDYES)},
          {QPageSize::A4, QPageLayout::Portrait, 1500}},
-        {"the Print dialog chooses a printer that has the paper",
+        {"No to the question about the paper leaves everything as it was",
+         {ReportCommand(ID_REPORT_WEEK), SetupOk(a5Landscape), PrintOn(PrivateCups::kOtherQueue, IDNO),
+          kPrint},
+         a5Landscape},
+        {"Print outside the preview on a printer that lacks the paper",
+         {ReportCommand(ID_REPORT_MONTH), SetupOk(a5Landscape), kClose,
+          PrintOn(PrivateCups::kOtherQueue, IDYES)},
+         a4Landscape},
+        {"the Print dialog picks a printer that has the paper",
          {ReportCommand(ID_REPORT_MONTH), SetupOk(letterLandscape), PrintOn(PrivateCups::kOtherQueue),
           kPrint},
          letterLandscape},
+        {"Cancel after picking a printer, then Print on another that has the paper",
+         {ReportCommand(ID_REPORT_WEEK), SetupOk(a5LandscapeInch), PrintCancelledOn(PrivateCups::kOtherQueue),
+          PrintOn(PrivateCups::kThirdQueue), kPrint},
+         a5LandscapeInch},
+        {"Cancel outside the preview",
+         {ReportCommand(ID_REPORT_WEEK), SetupOk(a5LandscapeInch), kClose,
+          PrintCancelledOn(PrivateCups::kOtherQueue), kPrint},
+         a5LandscapeInch},
         {"the default printer changes under the preview",
          {ReportCommand(ID_REPORT_WEEK), DefaultPrinterBecomes(PrivateCups::kOtherQueue), kPrint},
          {QPageSize::A4, QPageLayout::Portrait, 750}},
+        {"the default printer changes under the preview to one that lacks the chosen paper",
+         {ReportCommand(ID_REPORT_WEEK), SetupOk(a5Landscape),
+          DefaultPrinterBecomes(PrivateCups::kOtherQueue), kPrint},
+         a4Landscape},
+        {"the default printer changes before the report opens to one that lacks the chosen paper",
+         {ReportCommand(ID_REPORT_MONTH), SetupOk(a5Landscape), kClose,
+          DefaultPrinterBecomes(PrivateCups::kOtherQueue), ReportCommand(ID_REPORT_WEEK), kPrint},
+         a4Landscape},
+        {"a default printer with the chosen paper again",
+         {ReportCommand(ID_REPORT_WEEK), SetupOk(a5Landscape),
+          DefaultPrinterBecomes(PrivateCups::kOtherQueue), DefaultPrinterBecomes(PrivateCups::kQueue),
+          kPrint},
+         a5Landscape},
     };
+    // Every report, with the Print dialog cancelled after picking each other printer in turn.
+    const std::pair<const char*, int> reports[] = {
+        {"address book", ID_REPORT_PHONEBOOK}, {"envelopes", ID_REPORT_ENVELOPES},
+        {"daily plan", ID_REPORT_DAILY},       {"weekly plan", ID_REPORT_WEEK},
+        {"monthly plan", ID_REPORT_MONTH},
+    };
+    for (const auto& [name, command] : reports) {
+        sequences.push_back(
+            {std::string(name) + ": Cancel after picking each other printer",
+             {ReportCommand(command), SetupOk(a5LandscapeInch), PrintCancelledOn(PrivateCups::kOtherQueue),
+              PrintCancelledOn(PrivateCups::kThirdQueue), kPrint, kPrint},
+             a5LandscapeInch});
+    }
     for (const Sequence& sequence : sequences) {
         SCOPED_TRACE(sequence.name);
         // Each sequence starts as the program does, on the default queue's own paper.
         m_frame.reset();
+        ASSERT_TRUE(s_cups->Run({"lpadmin", "-d", PrivateCups::kQueue})) << s_cups->Output();
         SetPrinterSource(nullptr);
         m_frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(m_frame->Create());
