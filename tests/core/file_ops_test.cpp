@@ -157,8 +157,9 @@ TEST(FileOpsTest, ACopyKilledBeforeItTakesItsPlaceLeavesNothingBehind) {
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         EXPECT_EQ(EntryCount(dir.path()), replacing ? 2 : 1);
-        if (replacing)
+        if (replacing) {
             EXPECT_EQ(Read(target), "old data");
+        }
     }
 }
 
