@@ -200,7 +200,7 @@ bool WriteExportFile(const CString& path, const CString& text, const char* error
         "export");
     if (!written) {
         CString message;
-        message.Format("The file %s could not be written: %s Nothing was exported.", path.c_str(),
+        message.Format("Unable to write %s. %s Nothing was exported.", path.c_str(),
                        FileErrorText(GetLastFileError()));
         MessageBoxA(nullptr, message, errorCaption, MB_OK | MB_ICONERROR);
     }
