@@ -3,7 +3,8 @@
 // time with the sqlcipher shell's own ".import" of the same file into a plain table (same run);
 // imports 50,000 persons from a vCard file (into "White Pages" and into both groups) and the same
 // persons from a comma-separated file, into documents without and with a password, and prints the
-// ratios; exports the 50,000 again, and imports a file of about 100 MB, printing its time
+// ratios; exports the 50,000 again, exports one person with megabytes of quoted notes at three sizes,
+// and imports a file of about 100 MB, printing its time
 // and the peak memory of the process that ran it. A plain timed program: run it from a release build.
 #include "bench/BenchProgram.h"
 #include "bench/PrintingPrompt.h"
@@ -315,8 +316,46 @@ bool ProfileCardImport(const std::string& dir) {
     return read;
 }
 
+// Exports one person whose notes hold sizes of 0.5, 1 and 2 MB of a pasted log with a quote every
+// few characters (each one doubled in the file): the time should grow with the size, not its square.
+bool ExportQuotedNotes(const std::string& dir) {
+    const std::string line = "at 12:00 \"job\" said \"ok\"; ";
+    double previous = 0;
+    for (const size_t megabytes2 : {1, 2, 4}) {
+        const size_t bytes = megabytes2 * 512 * 1024;
+        std::string notes;
+        while (notes.size() < bytes)
+            notes += line;
+        std::string quoted;
+        for (const char ch : notes)
+            quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        const std::string csv = dir + "/quoted.csv";
+        std::ofstream(csv, std::ios::binary) << HeaderLine() << QuotedLine(PersonValues(1, quoted));
+        if (!NewDocument(dir + "/quoted.pgr") || g_doc.ImportAddressBookCsv(ImportSpec(csv)) != 1)
+            return false;
+        Timing exported;
+        for (int run = 0; run < 3; ++run) {
+            const double cpuBefore = CpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            if (g_doc.ExportAddressBookCsv(ImportSpec(dir + "/quoted-export.csv")) != 1)
+                return false;
+            exported.Keep(Seconds(start), CpuSeconds() - cpuBefore);
+        }
+        g_db.Close();
+        std::printf("export of a person with %.1f MB of notes quoted every %zu characters: %.3f s (processor "
+                    "%.3f s)%s",
+                    bytes / 1048576.0, line.size() / 4, exported.wall, exported.cpu,
+                    previous > 0 ? "" : "\n");
+        if (previous > 0)
+            std::printf(", %.1f times the half size (linear: 2)\n", exported.cpu / previous);
+        previous = exported.cpu;
+    }
+    return true;
+}
+
 // With the argument "import" only the 50,000 persons are imported once, for a profiler; with "vcard"
-// only the vCard comparison runs, with "vcard-profile" only one vCard import into both groups.
+// only the vCard comparison runs, with "vcard-profile" only one vCard import into both groups, with
+// "quoted" only the export of the quoted notes.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
@@ -327,8 +366,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     const ProgramConditions conditions(QString::fromStdString(dir + "/Pelmora.conf"));
 
-    if (mode == "vcard" || mode == "vcard-profile") {
-        const bool compared = mode == "vcard" ? CompareCardImport(dir) : ProfileCardImport(dir);
+    if (mode == "vcard" || mode == "vcard-profile" || mode == "quoted") {
+        const bool compared = mode == "vcard"    ? CompareCardImport(dir)
+                              : mode == "quoted" ? ExportQuotedNotes(dir)
+                                                 : ProfileCardImport(dir);
         std::filesystem::remove_all(dir);
         return compared ? 0 : 1;
     }
@@ -385,6 +426,10 @@ int main(int argc, char** argv) {
 
     if (!CompareCardImport(dir)) {
         std::fprintf(stderr, "the vCard comparison failed\n");
+        return 1;
+    }
+    if (!ExportQuotedNotes(dir)) {
+        std::fprintf(stderr, "the export of quoted notes failed\n");
         return 1;
     }
 

@@ -231,8 +231,12 @@ void CConversion::Step(size_t index) {
     m_view.SetProgressPos(static_cast<int>(std::min<size_t>(index, kProgressLimit)));
 }
 
-bool CConversion::Run(const CString& path) {
+bool CConversion::Run(const CString& requestedPath) {
     WaitCursor wait;
+    // Through a symbolic link the file it leads to is converted: the new document and the kept old
+    // file go beside that file, and the link stays, leading to the new document.
+    std::string linkedPath;
+    const CString path = FollowLinks(requestedPath, linkedPath) ? CString(linkedPath) : requestedPath;
     const CString newPath = path + ".new";
 
     m_groupIds.Clear();
@@ -254,7 +258,8 @@ bool CConversion::Run(const CString& path) {
     if (!text) {
         // The status line keeps naming the step that stopped; nothing has been written.
         m_document.reset();
-        MessageBoxA(m_view.Owner(), UnreadableFileMessage(path), "Error Converting Database", MB_ICONERROR);
+        MessageBoxA(m_view.Owner(), UnreadableFileMessage(requestedPath), "Error Converting Database",
+                    MB_ICONERROR);
         return false;
     }
     const bool loaded = m_document->Load(text.get(), length);
@@ -271,6 +276,9 @@ bool CConversion::Run(const CString& path) {
     }
 
     Status("Creating New Database");
+    // Readable by its owner only until it takes the old file's place, and with it the old file's
+    // mode, owner and group. A leftover file under the name stays for the schema step to refuse.
+    CreatePrivateFile(newPath);
     if (!CreateTables(newPath)) {
         m_document.reset();
         return false;
@@ -301,7 +309,7 @@ bool CConversion::Run(const CString& path) {
     m_view.ShowProgress(false);
     CString message;
     message.Format("Database successfully converted!\" \nNew Database Name: %s \nOriginal Database Name: %s",
-                   path.c_str(), backupPath.c_str());
+                   requestedPath.c_str(), backupPath.c_str());
     if (backupPath != BackupName(path, 0)) {
         CString kept;
         kept.Format(" \n%s already existed and was kept as it was.", BackupName(path, 0).c_str());

@@ -38,7 +38,7 @@ public:
     // Runs the whole conversion with the wait cursor; true when the file was converted and swapped.
     // A file that cannot be read ends it quietly, its status line left standing; every other failure
     // has been reported to the user. No failure loses or changes the version-1 file.
-    bool Run(const CString& path);
+    bool Run(const CString& requestedPath);
 
     // The schema steps, each on its own connection to the database at the path. On an error each
     // shows "Error Creating Database", deletes the file and answers false.

@@ -9,9 +9,12 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <unistd.h>
 
 SqlDb g_db;
 CString g_dbPath;
@@ -57,18 +60,67 @@ void DeleteDatabaseFile(const CString& path) {
     DeleteIfPresent(path + "-journal");
 }
 
-// A write refused by the file system. Such a refusal comes before the first read, so it is one only
-// when the file reads with the password.
-bool WriteRefused(int code, const char* path) {
-    return (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM) &&
-           OpensWith(path, g_typedPassword);
+// Whether the file is a document that this password reads, read as it lies on disk: no lock is
+// taken and no journal is rolled back, so a folder that may not be written, a journal a crash left
+// there or a full disk does not hide a right password.
+bool ReadsWithPassword(const char* path, const char* password) {
+    std::string uri = "file:";
+    for (const char* c = path; *c; ++c) {
+        if (*c == '%' || *c == '?' || *c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(*c));
+            uri += escaped;
+        } else {
+            uri += *c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    bool reads =
+        sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    if (reads && password && *password)
+        reads = sqlite3_key(db, password, KeyLength(password)) == SQLITE_OK;
+    reads = reads &&
+            sqlite3_exec(db, "select Version from Globals limit 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return reads;
 }
 
+// What stopped an open: a lock held too long, a file the user may not read, a wrong password or no
+// document; else, as the file reads with the password, what the open's own writes met.
 CDbDoc::OpenFailure FailureOfOpen(const SqlException& exception, const char* path) {
     const int code = exception.errorCode() & 0xff;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
         return CDbDoc::OpenFailure::Busy;
-    return WriteRefused(code, path) ? CDbDoc::OpenFailure::ReadOnly : CDbDoc::OpenFailure::Unreadable;
+    if (access(path, R_OK) != 0)
+        return CDbDoc::OpenFailure::NotReadable;
+    if (!ReadsWithPassword(path, g_typedPassword))
+        return CDbDoc::OpenFailure::Unreadable;
+    // The open writes the file, and its journal beside it (also to roll back what a crash left).
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM ||
+        access(path, W_OK) != 0 || access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+        return CDbDoc::OpenFailure::ReadOnly;
+    return code == SQLITE_FULL ? CDbDoc::OpenFailure::DiskFull : CDbDoc::OpenFailure::ReadWriteError;
+}
+
+// The cause of a failed write to the document, as a sentence for the user.
+CString WriteFailureText(const SqlException& exception) {
+    switch (exception.errorCode() & 0xff) {
+    case SQLITE_FULL:
+        return "The disk is full.";
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return "The file or its folder may not be written.";
+    case SQLITE_IOERR:
+        return "A read or write error occurred.";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "Another program is using the document.";
+    default:
+        return exception.errorMessage();
+    }
 }
 
 bool SameFile(const char* a, const char* b) {
@@ -418,10 +470,12 @@ bool CDbDoc::ReplaceWithExport(const char* newKey) {
 
 bool CDbDoc::Compact() {
     WaitCursor wait;
+    m_lastCompactFailure.Empty();
     try {
         g_db.ExecDml("vacuum");
         return true;
-    } catch (const SqlException&) {
+    } catch (const SqlException& exception) {
+        m_lastCompactFailure = WriteFailureText(exception);
         try {
             g_db.ExecDml("rollback");
         } catch (const SqlException&) {

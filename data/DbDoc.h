@@ -30,10 +30,12 @@ public:
     // document open. Shows no message.
     bool OnOpenDocument(const char* path) override;
     // Why the last OnOpenDocument failed: the file is no document or the password is wrong; another
-    // program kept the document locked for longer than the busy time-out; or the file reads with
-    // the password but may not be written (a read-only file, a folder without write permission),
-    // while every open and every change writes it.
-    enum class OpenFailure { None, Unreadable, Busy, ReadOnly };
+    // program kept the document locked for longer than the busy time-out; the user may not read the
+    // file at all; or the file reads with the password but the open could not write it, while every
+    // open and every change writes it: it or its folder may not be written (a read-only file, a
+    // folder without write permission, also for the journal a crash left), the disk is full, or a
+    // read or write error.
+    enum class OpenFailure { None, Unreadable, Busy, ReadOnly, NotReadable, DiskFull, ReadWriteError };
     OpenFailure GetLastOpenFailure() const { return m_lastOpenFailure; }
     // The path the last failed OnOpenDocument was given.
     const CString& GetLastFailedPath() const { return m_lastFailedPath; }
@@ -57,6 +59,8 @@ public:
     bool ChangePassword(const char* newPassword);
     // "vacuum" under the wait cursor.
     bool Compact();
+    // What stopped the last failed Compact, as a sentence for the user.
+    const CString& GetLastCompactFailure() const { return m_lastCompactFailure; }
     // Copies the file to destination while an exclusive transaction keeps writers away.
     bool Backup(const char* destination);
 
@@ -251,6 +255,7 @@ private:
     CString m_lastRecordError;
     OpenFailure m_lastOpenFailure = OpenFailure::None;
     CString m_lastFailedPath;
+    CString m_lastCompactFailure;
 };
 
 // The document and its database, both living as long as the process.

@@ -224,6 +224,28 @@ struct MergePart {
     std::function<int()> copy;
 };
 
+// Whether the import's transaction is over and every part that copied rows holds them in the
+// document, above the highest rowid its table had before.
+bool CommitTookEffect(const MergePart (&parts)[3], const char* const (&tables)[3],
+                      const int64_t (&above)[3]) {
+    if (!sqlite3_get_autocommit(g_db.Handle()))
+        return false;
+    try {
+        for (size_t part = 0; part < 3; ++part) {
+            if (!parts[part].run || parts[part].result <= 0)
+                continue;
+            SqlBuffer sql;
+            const int held = g_db.ExecScalar(sql.Format("select count(*) from main.%s where rowid > %lld",
+                                                        tables[part], static_cast<long long>(above[part])));
+            if (held != parts[part].result)
+                return false;
+        }
+        return true;
+    } catch (const SqlException&) {
+        return false;
+    }
+}
+
 } // namespace
 
 CDbDoc::MergeCounts CDbDoc::MergeTables(const char* path, const char* password, bool addressBook, bool tasks,
@@ -272,7 +294,14 @@ CDbDoc::MergeCounts CDbDoc::MergeTables(const char* path, const char* password, 
         return failAll();
     }
 
+    // The rows of each part's table lie above these once copied: after a commit that reported an
+    // error they tell whether the import took effect.
+    const char* const tables[] = {"Person", "Task", "Appt"};
+    int64_t above[3] = {};
+    bool committing = false;
     try {
+        for (size_t part = 0; part < 3; ++part)
+            above[part] = parts[part].run ? HighestRowId(tables[part]) : 0;
         if (!FileStep("begin import", g_dbPath.c_str()))
             throw SqlException(SQLITE_IOERR, "disk I/O error");
         ImportTransaction import;
@@ -293,12 +322,19 @@ CDbDoc::MergeCounts CDbDoc::MergeTables(const char* path, const char* password, 
             if (sqlite3_get_autocommit(g_db.Handle()))
                 throw SqlException(SQLITE_ABORT, "The import was rolled back");
         }
+        committing = true;
         if (!FileStep("commit import", g_dbPath.c_str()))
             throw SqlException(SQLITE_IOERR, "disk I/O error");
         import.Commit();
     } catch (const SqlException& error) {
         fail(error.errorMessage());
-        failAll();
+        // A commit can report an error after the transaction took effect (a failing sync of the
+        // folder once the journal is gone): then what the document holds is reported.
+        if (committing && CommitTookEffect(parts, tables, above))
+            counts.failure += "\n\nThe imported records were saved in the document, but the disk reported "
+                              "an error as they were written.";
+        else
+            failAll();
     }
 
     // Left attached, the other file would make every later import fail. Nothing attached is no

@@ -9,6 +9,7 @@
 #include "exchange/FieldReader.h"
 #include "exchange/PersonImport.h"
 #include "platform/core/DateFormat.h"
+#include "platform/core/FileOps.h"
 #include "platform/core/Prompt.h"
 
 #include <array>
@@ -19,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -178,35 +178,33 @@ int AlarmMinutes(const CDateTime& start, const CDateTime& alarm) {
     return static_cast<int>(minutes < 0 ? 0 : minutes > 60 ? 60 : minutes);
 }
 
-// Writes text to path through a temporary file beside it that then takes the path's place, so a
-// failure leaves no half-written file behind.
-bool WriteWholeFile(const CString& path, const CString& text) {
-    if (path.IsEmpty())
-        return false;
-    std::string temp = path.str() + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    const char* data = text.c_str();
-    size_t left = static_cast<size_t>(text.GetLength());
-    while (ok && left > 0) {
-        const ssize_t written = write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            ok = false;
-            break;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
+// Writes the export's text as the whole file at path; false, with one box naming the file and the
+// cause, when it could not be written.
+bool WriteExportFile(const CString& path, const CString& text, const char* errorCaption) {
+    const bool written = WriteWholeFile(
+        path,
+        [&text](int fd) {
+            const char* data = text.c_str();
+            size_t left = static_cast<size_t>(text.GetLength());
+            while (left > 0) {
+                const ssize_t done = write(fd, data, left);
+                if (done < 0 && errno == EINTR)
+                    continue;
+                if (done <= 0)
+                    return false;
+                data += done;
+                left -= static_cast<size_t>(done);
+            }
+            return true;
+        },
+        "export");
+    if (!written) {
+        CString message;
+        message.Format("Unable to write %s. %s Nothing was exported.", path.c_str(),
+                       FileErrorText(GetLastFileError()));
+        MessageBoxA(nullptr, message, errorCaption, MB_OK | MB_ICONERROR);
     }
-    ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
+    return written;
 }
 
 // Shows the box of a database error during an export.
@@ -232,7 +230,7 @@ int RunExport(const CExportTableSpec& spec, const char* countSql, const char* em
         } catch (const SqlException& error) {
             ReportExportError(error.errorMessage(), errorCaption);
         }
-        return WriteWholeFile(spec.m_filePath, writer.Text()) ? writer.Rows() : 0;
+        return WriteExportFile(spec.m_filePath, writer.Text(), errorCaption) ? writer.Rows() : 0;
     } catch (...) {
         return 0;
     }
@@ -250,13 +248,19 @@ public:
     }
 
     // Reads the file and skips the header line when there is one; false when there is nothing to
-    // read. A file that cannot be read says so once.
-    bool Start() {
+    // read. Why the file could not be read (it went away since the wizard read its first line, say)
+    // goes to failure.
+    bool Start(CString& failure) {
+        errno = 0;
         const DelimitedFileResult result = ReadDelimitedFile(m_spec.m_filePath, m_text);
-        if (result == DelimitedFileResult::ReadError)
-            MessageBoxA(nullptr, "Error reading file", "File Error", MB_OK | MB_ICONINFORMATION);
-        if (result != DelimitedFileResult::Ok)
+        if (result != DelimitedFileResult::Ok) {
+            const int error = errno;
+            failure.Format("The file %s could not be read: %s", m_spec.m_filePath.c_str(),
+                           error == ENOENT   ? "it no longer exists."
+                           : error == EACCES ? "you may not read it."
+                                             : "a read error occurred.");
             return false;
+        }
         m_splitter.emplace(m_text, m_reader.GetQuoteChar(), m_reader.GetDelimiter());
         if (m_spec.m_header == 1) {
             CString header;
@@ -311,10 +315,19 @@ int RunImport(CDbDoc& doc, const CExportTableSpec& spec, const char* failureCapt
     if (failure)
         failure->Empty();
     DelimitedReader reader(spec);
+    CString unread;
     try {
-        if (!reader.Start())
+        if (!reader.Start(unread) && unread.IsEmpty())
             return 0;
     } catch (...) {
+        return 0;
+    }
+    if (!unread.IsEmpty()) {
+        // Nothing was read, so nothing was added and nothing is marked modified.
+        if (failure)
+            *failure = unread;
+        else
+            MessageBoxA(nullptr, unread, failureCaption, MB_OK | MB_ICONERROR);
         return 0;
     }
     const ImportOutcome outcome = RunImportTransaction(doc, [&]() {

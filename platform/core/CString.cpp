@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 namespace {
 
@@ -147,11 +148,22 @@ int CString::Replace(const char* old, const char* replacement) {
         return 0;
     const std::string from(old);
     const std::string to(replacement ? replacement : "");
+    // The result is built in one pass, so the time grows with the length, not with the hits.
+    size_t pos = m_text.find(from);
+    if (pos == std::string::npos)
+        return 0;
+    std::string result;
+    result.reserve(m_text.size());
+    size_t copied = 0;
     int count = 0;
-    for (size_t pos = m_text.find(from); pos != std::string::npos; pos = m_text.find(from, pos + to.size())) {
-        m_text.replace(pos, from.size(), to);
+    for (; pos != std::string::npos; pos = m_text.find(from, copied)) {
+        result.append(m_text, copied, pos - copied);
+        result += to;
+        copied = pos + from.size();
         ++count;
     }
+    result.append(m_text, copied, std::string::npos);
+    m_text = std::move(result);
     return count;
 }
 

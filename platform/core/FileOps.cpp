@@ -105,7 +105,157 @@ int CreateTempBeside(const std::string& path, std::string& tempPath) {
     return fd;
 }
 
+// The process's umask, read from /proc without changing it; where /proc does not tell, set and put
+// back.
+mode_t CurrentUmask() {
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(value);
+    }
+    const mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+// Gives the new file fd the access of the file it replaces (replaced), or that of a new file made like
+// `like`, or that of a plain new file. Owner and group are given as far as the user may; where the
+// group stays another, its permissions go, so that no one gains access the old file did not give.
+bool GiveAccess(int fd, const struct stat* replaced, const FileAccess* like) {
+    const mode_t newFileMode = 0666 & ~CurrentUmask();
+    if (!replaced && !like)
+        return fchmod(fd, newFileMode) == 0;
+    mode_t mode = replaced ? replaced->st_mode & 07777 : (like->mode & newFileMode);
+    const gid_t group = replaced ? replaced->st_gid : like->group;
+    struct stat now;
+    if (fstat(fd, &now) != 0)
+        return false;
+    if (replaced && now.st_uid != replaced->st_uid)
+        (void)!fchown(fd, replaced->st_uid, group);
+    if (fstat(fd, &now) != 0)
+        return false;
+    if (now.st_gid != group && fchown(fd, static_cast<uid_t>(-1), group) != 0)
+        mode &= ~static_cast<mode_t>(S_IRWXG);
+    return fchmod(fd, mode) == 0;
+}
+
+// A name for fd's unnamed file that linkat can follow, when the system gives one.
+std::string UnnamedFileLink(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    return access(link.c_str(), F_OK) == 0 ? link : std::string();
+}
+
+bool LinkUnnamed(const std::string& unnamed, const std::string& name) {
+    return linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Gives the unnamed file its name: the target's when nothing holds it (linkat refuses an existing
+// name, so a file that appeared meanwhile is not overwritten), else a temporary name beside the
+// target that one rename then puts in the target's place.
+bool PlaceUnnamedFile(const std::string& unnamed, const std::string& target, bool failIfExists,
+                      std::string& tempPath) {
+    if (LinkUnnamed(unnamed, target))
+        return true;
+    if (errno != EEXIST || failIfExists)
+        return false;
+    bool linked = false;
+    for (int attempt = 0; !linked && attempt < 100; ++attempt) {
+        const int claim = CreateTempBeside(target, tempPath);
+        if (claim < 0)
+            return false;
+        close(claim);
+        unlink(tempPath.c_str());
+        linked = LinkUnnamed(unnamed, tempPath);
+        if (!linked && errno != EEXIST)
+            return false;
+    }
+    return linked && rename(tempPath.c_str(), target.c_str()) == 0;
+}
+
+// Puts the named temporary file in the target's place; with failIfExists only where nothing is.
+bool PlaceNamedFile(const std::string& tempPath, const std::string& target, bool failIfExists) {
+    if (!failIfExists)
+        return rename(tempPath.c_str(), target.c_str()) == 0;
+    const bool linked = link(tempPath.c_str(), target.c_str()) == 0;
+    const int error = errno;
+    unlink(tempPath.c_str());
+    errno = error;
+    return linked;
+}
+
 } // namespace
+
+bool FollowLinks(const char* path, std::string& target) {
+    if (!path)
+        return Fail(EINVAL);
+    target = path;
+    // As many links as the system itself follows before it gives up with ELOOP.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return Succeed();
+        std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4095) + 1);
+        const ssize_t length = readlink(target.c_str(), buffer.data(), buffer.size());
+        if (length < 0 || static_cast<size_t>(length) >= buffer.size())
+            return Fail(length < 0 ? errno : ENAMETOOLONG);
+        std::string next(buffer.data(), static_cast<size_t>(length));
+        target = next[0] == '/' ? next : FolderOf(target) + "/" + next;
+    }
+    return Fail(ELOOP);
+}
+
+bool WriteWholeFile(const char* path, const std::function<bool(int fd)>& write, const char* step,
+                    const FileAccess* like, bool failIfExists) {
+    std::string target;
+    if (!FollowLinks(path, target))
+        return false;
+    struct stat old;
+    const bool replacing = stat(target.c_str(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode))
+        return Fail(EISDIR);
+    if (replacing && failIfExists)
+        return Fail(EEXIST);
+
+    // Private while it is written where it takes on another file's access.
+    const mode_t createMode = replacing || like ? 0600 : 0666;
+    std::string tempPath;
+    int fd = open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+    const std::string unnamed = fd >= 0 ? UnnamedFileLink(fd) : std::string();
+    if (fd >= 0 && unnamed.empty())
+        close(fd);
+    if (unnamed.empty())
+        fd = CreateTempBeside(target, tempPath);
+    if (fd < 0)
+        return Fail(errno);
+
+    bool written = write(fd);
+    int error = errno;
+    written = written && GiveAccess(fd, replacing ? &old : nullptr, like) && fsync(fd) == 0;
+    if (!written)
+        error = errno;
+    if (written && !FileStep(step, target.c_str())) {
+        written = false;
+        error = EIO;
+    }
+    if (written) {
+        written = unnamed.empty() ? PlaceNamedFile(tempPath, target, failIfExists)
+                                  : PlaceUnnamedFile(unnamed, target, failIfExists, tempPath);
+        error = errno;
+    }
+    close(fd);
+    if (!written) {
+        if (!tempPath.empty())
+            unlink(tempPath.c_str());
+        return Fail(error);
+    }
+    SyncFolder(target);
+    return Succeed();
+}
 
 uint32_t GetFileAttributesA(const char* path) {
     struct stat info;
@@ -135,46 +285,12 @@ bool CopyFileA(const char* existing, const char* target, bool failIfExists) {
         close(source);
         return Fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     }
-    if (failIfExists && access(target, F_OK) == 0) {
-        close(source);
-        return Fail(EEXIST);
-    }
-
-    std::string tempPath;
-    int fd = CreateTempBeside(target, tempPath);
-    if (fd < 0) {
-        int error = errno;
-        close(source);
-        return Fail(error);
-    }
-    bool copied = CopyData(source, fd) && fchmod(fd, info.st_mode & 07777) == 0 && fsync(fd) == 0;
-    int error = errno;
+    const FileAccess like{info.st_uid, info.st_gid, static_cast<uint32_t>(info.st_mode & 07777)};
+    const bool copied = WriteWholeFile(
+        target, [source](int fd) { return CopyData(source, fd); }, "copy", &like, failIfExists);
+    const int error = g_lastError;
     close(source);
-    if (close(fd) != 0 && copied) {
-        copied = false;
-        error = errno;
-    }
-    if (copied && !FileStep("copy", target)) {
-        copied = false;
-        error = EIO;
-    }
-    if (copied) {
-        // link() refuses an existing name, so a target that appeared meanwhile is not overwritten.
-        if (failIfExists) {
-            copied = link(tempPath.c_str(), target) == 0;
-            error = errno;
-            unlink(tempPath.c_str());
-        } else {
-            copied = rename(tempPath.c_str(), target) == 0;
-            error = errno;
-        }
-    }
-    if (!copied) {
-        unlink(tempPath.c_str());
-        return Fail(error);
-    }
-    SyncFolder(target);
-    return Succeed();
+    return copied ? Succeed() : Fail(error);
 }
 
 bool DeleteFileA(const char* path) {
@@ -193,11 +309,24 @@ bool DeleteFileA(const char* path) {
     return Succeed();
 }
 
-bool ReplaceFileA(const char* replaced, const char* replacement, const char* backup, uint32_t) {
-    if (!replaced || !replacement)
+bool ReplaceFileA(const char* replacedName, const char* replacement, const char* backup, uint32_t) {
+    if (!replacedName || !replacement)
         return Fail(EINVAL);
-    if (!IsRegularFile(replaced) || !IsRegularFile(replacement))
+    std::string target;
+    if (!FollowLinks(replacedName, target))
+        return false;
+    const char* const replaced = target.c_str();
+    struct stat old;
+    if (stat(replaced, &old) != 0 || !S_ISREG(old.st_mode) || !IsRegularFile(replacement))
         return Fail(ENOENT);
+    const int replacementFd = open(replacement, O_RDONLY | O_CLOEXEC);
+    if (replacementFd < 0)
+        return Fail(errno);
+    const bool carried = GiveAccess(replacementFd, &old, nullptr);
+    const int carryError = errno;
+    close(replacementFd);
+    if (!carried)
+        return Fail(carryError);
     if (!SyncFile(replacement))
         return Fail(errno);
 
@@ -295,4 +424,29 @@ bool FileStep(const char* step, const char* path) {
 
 int GetLastFileError() {
     return g_lastError;
+}
+
+const char* FileErrorText(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return "The disk is full.";
+    case EACCES:
+    case EPERM:
+        return "You may not write the file or its folder.";
+    case EROFS:
+        return "The disk is read-only.";
+    case ENOENT:
+    case ENOTDIR:
+        return "The folder does not exist.";
+    case EISDIR:
+        return "A folder has that name.";
+    case ELOOP:
+        return "Its symbolic links lead in a circle.";
+    case ENAMETOOLONG:
+        return "The name is too long.";
+    default:
+        return "A read or write error occurred.";
+    }
 }

@@ -15,7 +15,8 @@ bool IsValidUtf8(std::string_view text);
 // leaves unassigned keep their C1 control value.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
-// Valid UTF-8 as it is; anything else read as Windows-1252, which older programs wrote.
+// Every valid UTF-8 sequence as it is, every other byte read as Windows-1252, which older programs
+// wrote: text that mixes the two reads as written.
 std::string Utf8OrWindows1252(std::string bytes);
 
 // UTF-16 (without its byte-order mark) as UTF-8; a lone surrogate becomes U+FFFD.

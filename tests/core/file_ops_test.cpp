@@ -1,15 +1,18 @@
 #include "platform/core/FileOps.h"
+#include "tests/support/FileStepFault.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -131,6 +134,33 @@ TEST(FileOpsTest, FailedCopiesLeaveNothingBehind) {
     EXPECT_FALSE(CopyFileA(source.c_str(), dir.File("folder").c_str(), false));
     EXPECT_TRUE(fs::is_directory(dir.File("folder")));
     EXPECT_EQ(EntryCount(dir.path()), 2);
+}
+
+// A copy killed just before it takes its place leaves the old file as it was, or no file, and no
+// temporary file that nothing would remove: the data waits in an unnamed file until then.
+TEST(FileOpsTest, ACopyKilledBeforeItTakesItsPlaceLeavesNothingBehind) {
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing" : "new");
+        TempDir dir;
+        const std::string source = dir.File("source");
+        const std::string target = dir.File("target");
+        Write(source, "new data");
+        if (replacing)
+            Write(target, "old data");
+        const pid_t child = fork();
+        if (child == 0) {
+            KillAtFileStep(0);
+            CopyFileA(source.c_str(), target.c_str(), false);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(EntryCount(dir.path()), replacing ? 2 : 1);
+        if (replacing) {
+            EXPECT_EQ(Read(target), "old data");
+        }
+    }
 }
 
 TEST(FileOpsTest, DeleteRemovesFilesOnly) {

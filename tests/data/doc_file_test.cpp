@@ -3,6 +3,7 @@
 #include "data/SqlDb.h"
 #include "data/SqlException.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,24 @@ TEST_F(DocFileTest, CompactFailsInsideATransaction) {
     g_db.ExecDml("begin");
     g_db.ExecDml("commit");
     EXPECT_EQ(prompt.WaitCursorDepth(), 0);
+}
+
+// A vacuum that meets a full disk fails, says why, and leaves the document as it was.
+TEST_F(DocFileTest, CompactOnAFullDiskSaysTheDiskIsFull) {
+    const int result = RunOnSmallDisk(1024 * 1024, [&](const std::string& folder) {
+        path = folder + "/Plans.pgr";
+        CreateOpen("key");
+        g_db.ExecDml("insert into Person(ID, Notes) values('P2', 'kept')");
+        FillDisk(folder);
+        if (g_doc.Compact())
+            return 1;
+        if (g_doc.GetLastCompactFailure() != "The disk is full.")
+            return 2;
+        return g_db.ExecScalar("select count(*) from Person") == 2 ? 0 : 3;
+    });
+    if (result == kNoSmallDisk)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(result, 0);
 }
 
 } // namespace

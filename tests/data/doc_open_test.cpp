@@ -2,12 +2,14 @@
 #include "data/SqlDb.h"
 #include "data/SqlException.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -268,7 +270,34 @@ TEST_F(DocOpenTest, AWrongPasswordIsToldApartFromABusyFile) {
 // Each case makes its document as an unprivileged user, takes the write permission away and opens
 // it. The result is the failure the open gave, or a number from 90 on when the case could not be
 // set up.
-enum class Refused { Nothing, FileWrites, FolderWrites };
+enum class Refused { Nothing, FileWrites, FolderWrites, FolderWritesWithJournal, FileReads };
+
+// Leaves the journal of a transaction that a crash cut off beside the document: a process writes
+// into the file past its cache and dies before the commit.
+bool LeaveCrashJournal(const std::string& path, const char* password) {
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            SqlDb db;
+            db.Open(path.c_str());
+            if (*password)
+                db.Key(password, static_cast<int>(std::strlen(password)));
+            db.ExecDml("pragma cache_size = 2");
+            db.ExecDml("begin");
+            for (int i = 0; i < 200; ++i)
+                db.ExecDml(("insert into Person (ID, Notes) values ('p" + std::to_string(i) + "', '" +
+                            std::string(500, 'x') + "')")
+                               .c_str());
+            // Ended here, before the connection could roll the transaction back.
+            _exit(0);
+        } catch (const SqlException&) {
+            _exit(1);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::filesystem::exists(path + "-journal");
+}
 
 int OpenWithoutWritePermission(Refused refused, const char* password, const char* typed) {
     return RunAsUnprivilegedUser([&](const std::string& folder) {
@@ -279,11 +308,19 @@ int OpenWithoutWritePermission(Refused refused, const char* password, const char
         if (!g_doc.CreateDocument(base.c_str(), error))
             return 92;
         g_db.Close();
+        if (refused == Refused::FolderWritesWithJournal && !LeaveCrashJournal(path, password))
+            return 95;
         if (refused == Refused::FileWrites)
             chmod(path.c_str(), 0444);
-        if (refused == Refused::FolderWrites)
+        if (refused == Refused::FileReads)
+            chmod(path.c_str(), 0);
+        if (refused == Refused::FolderWrites || refused == Refused::FolderWritesWithJournal)
             chmod(folder.c_str(), 0555);
-        const bool writable = access((refused == Refused::FolderWrites ? folder : path).c_str(), W_OK) == 0;
+        const bool writable =
+            access((refused == Refused::FolderWrites || refused == Refused::FolderWritesWithJournal ? folder
+                                                                                                    : path)
+                       .c_str(),
+                   W_OK) == 0;
         if (writable != (refused == Refused::Nothing))
             return 93;
         SetPasswordBuffer(g_typedPassword, typed);
@@ -310,11 +347,48 @@ TEST_F(DocOpenTest, ADocumentThatMayNotBeWrittenIsToldApartFromAWrongPassword) {
         {Refused::FileWrites, "", "typed", CDbDoc::OpenFailure::Unreadable},
         {Refused::FolderWrites, "right", "wrong", CDbDoc::OpenFailure::Unreadable},
         {Refused::Nothing, "right", "wrong", CDbDoc::OpenFailure::Unreadable},
+        {Refused::FolderWritesWithJournal, "right", "right", CDbDoc::OpenFailure::ReadOnly},
+        {Refused::FolderWritesWithJournal, "", "", CDbDoc::OpenFailure::ReadOnly},
+        {Refused::FolderWritesWithJournal, "right", "wrong", CDbDoc::OpenFailure::Unreadable},
+        {Refused::FileReads, "right", "right", CDbDoc::OpenFailure::NotReadable},
+        {Refused::FileReads, "right", "wrong", CDbDoc::OpenFailure::NotReadable},
     };
     for (const auto& item : cases)
         EXPECT_EQ(OpenWithoutWritePermission(item.refused, item.password, item.typed),
                   static_cast<int>(item.failure))
             << static_cast<int>(item.refused) << " " << item.password << "/" << item.typed;
+}
+
+// On a full disk the open's own write fails: a right password is told apart from a wrong one.
+TEST_F(DocOpenTest, AFullDiskIsToldApartFromAWrongPassword) {
+    const struct {
+        const char* password;
+        const char* typed;
+        CDbDoc::OpenFailure failure;
+    } cases[] = {
+        {"right", "right", CDbDoc::OpenFailure::DiskFull},
+        {"", "", CDbDoc::OpenFailure::DiskFull},
+        {"right", "wrong", CDbDoc::OpenFailure::Unreadable},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(std::string(item.password) + "/" + item.typed);
+        const int result = RunOnSmallDisk(1024 * 1024, [&](const std::string& folder) {
+            const std::string base = folder + "/Doc";
+            SetPasswordBuffer(g_typedPassword, item.password);
+            bool error = false;
+            if (!g_doc.CreateDocument(base.c_str(), error))
+                return 92;
+            g_db.Close();
+            FillDisk(folder);
+            SetPasswordBuffer(g_typedPassword, item.typed);
+            if (g_doc.OnOpenDocument((base + ".pgr").c_str()))
+                return 93;
+            return static_cast<int>(g_doc.GetLastOpenFailure());
+        });
+        if (result == kNoSmallDisk)
+            GTEST_SKIP() << "no small file system can be mounted here";
+        EXPECT_EQ(result, static_cast<int>(item.failure));
+    }
 }
 
 // Writes a master journal beside the document naming the journals of these databases, as SQLite

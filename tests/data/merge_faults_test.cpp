@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -262,6 +263,67 @@ TEST_F(MergeFaultsTest, AnInterruptAnywhereLeavesEveryPartWholeOrAsBefore) {
             ExpectConsistent(run, counts);
         }
         EXPECT_GT(rolledBack, 0);
+    }
+}
+
+// The file system under every connection opened while it lives: once armed, it removes the next
+// journal and then reports an error, as a failing sync of the folder after the removal does. The
+// commit whose journal that was has taken effect all the same.
+class LateFailingJournalRemoval {
+public:
+    LateFailingJournalRemoval() {
+        s_real = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_real;
+        m_vfs.zName = "late-failing-journal-removal";
+        m_vfs.xDelete = [](sqlite3_vfs*, const char* name, int syncFolder) {
+            const int result = s_real->xDelete(s_real, name, syncFolder);
+            // The first journal removed takes the transaction's effect: over two files (the import
+            // holds the other file's lock too) that is the super-journal.
+            const std::string_view removed(name);
+            const bool journal = removed.find("-journal") != std::string_view::npos ||
+                                 removed.find("-mj") != std::string_view::npos;
+            if (result != SQLITE_OK || !journal || !s_armed)
+                return result;
+            s_armed = false;
+            return SQLITE_IOERR_DIR_FSYNC;
+        };
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~LateFailingJournalRemoval() {
+        s_armed = false;
+        sqlite3_vfs_unregister(&m_vfs);
+    }
+    void Arm() { s_armed = true; }
+    LateFailingJournalRemoval(const LateFailingJournalRemoval&) = delete;
+    LateFailingJournalRemoval& operator=(const LateFailingJournalRemoval&) = delete;
+
+private:
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline bool s_armed = false;
+    sqlite3_vfs m_vfs{};
+};
+
+// The import's commit reports the error after its journal is gone: every part is reported as what
+// the document holds, with the error that the disk reported.
+TEST_F(MergeFaultsTest, ACommitThatTookEffectBeforeItFailedReportsWhatTheDocumentHolds) {
+    for (const Keys& keys : kKeys) {
+        SCOPED_TRACE(KeysName(keys));
+        MakeDocuments(keys, 40);
+        if (HasFatalFailure())
+            return;
+        const std::string run = Fresh("late");
+        CDbDoc::MergeCounts counts;
+        {
+            LateFailingJournalRemoval fault;
+            ASSERT_TRUE(Open(run));
+            fault.Arm();
+            counts = MergeParts(m_other, keys.other, 7);
+            g_db.Close();
+        }
+        EXPECT_EQ(SucceededParts(counts), 7);
+        EXPECT_GT(counts.persons, 0);
+        EXPECT_NE(counts.failure.Find("saved in the document"), -1) << counts.failure.c_str();
+        ExpectConsistent(run, counts);
     }
 }
 

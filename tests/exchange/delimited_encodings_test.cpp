@@ -1,6 +1,7 @@
 // The same persons come out of a delimited file whatever encoding it was written in: UTF-8 with or
 // without its byte-order mark, UTF-16 in either byte order with or without one, and Windows-1252 for
-// the texts it can hold; for field names and values in ASCII, Latin-1, Cyrillic, CJK and mixed, with
+// the texts it can hold, and UTF-8 (with or without its mark) whose every other record another program
+// wrote in Windows-1252; for field names and values in ASCII, Latin-1, Cyrillic, CJK and mixed, with
 // each separator. A NUL in a value ends it, on the way in as on the way out.
 
 #include "data/SqlQuery.h"
@@ -19,11 +20,28 @@ namespace {
 
 using namespace std::string_literals;
 
-enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16LeBom, Utf16Be, Utf16BeBom, Windows1252 };
+enum class Encoding {
+    Utf8,
+    Utf8Bom,
+    Utf16Le,
+    Utf16LeBom,
+    Utf16Be,
+    Utf16BeBom,
+    Windows1252,
+    Utf8With1252Records,
+    Utf8BomWith1252Records
+};
 
 const char* Name(Encoding encoding) {
-    static const char* const names[] = {"UTF-8",    "UTF-8 BOM",    "UTF-16LE",    "UTF-16LE BOM",
-                                        "UTF-16BE", "UTF-16BE BOM", "Windows-1252"};
+    static const char* const names[] = {"UTF-8",
+                                        "UTF-8 BOM",
+                                        "UTF-16LE",
+                                        "UTF-16LE BOM",
+                                        "UTF-16BE",
+                                        "UTF-16BE BOM",
+                                        "Windows-1252",
+                                        "UTF-8 with Windows-1252 records",
+                                        "UTF-8 BOM with Windows-1252 records"};
     return names[static_cast<int>(encoding)];
 }
 
@@ -50,6 +68,20 @@ bool FitsWindows1252(const std::string& utf8) {
 }
 
 std::string Encode(const std::string& utf8, Encoding encoding) {
+    if (encoding == Encoding::Utf8With1252Records || encoding == Encoding::Utf8BomWith1252Records) {
+        // The header and every second record in UTF-8, the others in Windows-1252 where it holds them.
+        std::string bytes = encoding == Encoding::Utf8BomWith1252Records ? "\xEF\xBB\xBF" : "";
+        size_t start = 0;
+        for (int record = 0; start < utf8.size(); ++record) {
+            const size_t end = std::min(utf8.find("\r\n", start), utf8.size());
+            const std::string line = utf8.substr(start, end - start);
+            bytes += Encode(line, record % 2 == 1 && FitsWindows1252(line) ? Encoding::Windows1252
+                                                                           : Encoding::Utf8);
+            bytes += utf8.substr(end, 2);
+            start = end + 2;
+        }
+        return bytes;
+    }
     if (encoding == Encoding::Utf8)
         return utf8;
     if (encoding == Encoding::Utf8Bom)
@@ -152,9 +184,15 @@ TEST_F(DelimitedEncodings, EveryEncodingGivesTheSamePersons) {
     };
     const std::vector<Separator> separators = {
         {"comma", ",", "\""}, {"semicolon", ";", "\""}, {"tab", "\t", ""}};
-    const Encoding encodings[] = {Encoding::Utf8,       Encoding::Utf8Bom, Encoding::Utf16Le,
-                                  Encoding::Utf16LeBom, Encoding::Utf16Be, Encoding::Utf16BeBom,
-                                  Encoding::Windows1252};
+    const Encoding encodings[] = {Encoding::Utf8,
+                                  Encoding::Utf8Bom,
+                                  Encoding::Utf16Le,
+                                  Encoding::Utf16LeBom,
+                                  Encoding::Utf16Be,
+                                  Encoding::Utf16BeBom,
+                                  Encoding::Windows1252,
+                                  Encoding::Utf8With1252Records,
+                                  Encoding::Utf8BomWith1252Records};
 
     for (const Row& header : headers)
         for (const Content& content : contents)

@@ -2,11 +2,14 @@
 #include "exchange/ExportTableSpec.h"
 #include "platform/core/Registry.h"
 #include "tests/data/records_document.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/Unprivileged.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -207,13 +210,43 @@ TEST_F(DelimitedExport, AlarmMinutesAreExactAndHeldBetweenZeroAndSixty) {
     }
 }
 
-TEST_F(DelimitedExport, UnwritableFileGivesZeroWithoutMessage) {
+// An export that cannot write its file says so in one box that names the file and the cause, claims
+// no row and leaves no file: a missing folder, a folder the user may not write, a full disk. The
+// result is 0 when all holds, else the number of the first check that failed.
+int ExportFails(const CExportTableSpec& spec, ScriptedPrompt& prompt, const char* cause) {
+    const size_t boxesBefore = prompt.MessageBoxes().size();
+    if (g_doc.ExportAddressBookCsv(spec) != 0)
+        return 1;
+    if (prompt.MessageBoxes().size() != boxesBefore + 1)
+        return 2;
+    const ScriptedPrompt::Call box = prompt.MessageBoxes().back();
+    if (box.caption != "Error Exporting Address Book" || box.text.Find(spec.m_filePath) < 0 ||
+        box.text.Find(cause) < 0)
+        return 3;
+    return std::filesystem::exists(spec.m_filePath.c_str()) ? 4 : 0;
+}
+
+TEST_F(DelimitedExport, AFileThatCannotBeWrittenIsSaidWithItsCause) {
     AddPerson("", "John", "Smith");
     Choose({"LastName"});
     m_spec.m_filePath = m_dir.File("missing/out.csv");
-    EXPECT_EQ(g_doc.ExportAddressBookCsv(m_spec), 0);
-    EXPECT_TRUE(Prompt().Calls().empty());
-    EXPECT_FALSE(Exists());
+    EXPECT_EQ(ExportFails(m_spec, Prompt(), "The folder does not exist."), 0);
+
+    EXPECT_EQ(RunAsUnprivilegedUser([&](const std::string& folder) {
+                  chmod(folder.c_str(), 0555);
+                  m_spec.m_filePath = (folder + "/out.csv").c_str();
+                  return ExportFails(m_spec, Prompt(), "You may not write the file or its folder.");
+              }),
+              0);
+
+    const int full = RunOnSmallDisk(256 * 1024, [&](const std::string& folder) {
+        FillDisk(folder);
+        m_spec.m_filePath = (folder + "/out.csv").c_str();
+        return ExportFails(m_spec, Prompt(), "The disk is full.");
+    });
+    if (full == kNoSmallDisk)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(full, 0);
 }
 
 TEST_F(DelimitedExport, ExistingFileIsReplacedWhole) {

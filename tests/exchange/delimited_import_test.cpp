@@ -142,14 +142,24 @@ TEST_F(DelimitedImport, TabSeparatorKeepsAnEmptyCellBetweenTwoTabs) {
     EXPECT_EQ(persons[0].m_Company, "Acme");
 }
 
-TEST_F(DelimitedImport, MissingFileReadsAsEmpty) {
+// A file that went away after the wizard read its first line is said to be gone, in one box per
+// import; nothing is added and nothing marked modified.
+TEST_F(DelimitedImport, AMissingFileIsSaidAndMarksNothing) {
     m_spec.m_filePath = m_dir.File("nothing-here.csv");
     Columns({"LastName"});
     EXPECT_EQ(g_doc.ImportAddressBookCsv(m_spec), 0);
     EXPECT_EQ(g_doc.ImportTasksCsv(m_spec), 0);
     EXPECT_EQ(g_doc.ImportApptsCsv(m_spec), 0);
     EXPECT_FALSE(g_doc.IsModified());
-    EXPECT_TRUE(Prompt().Calls().empty());
+    const auto boxes = Prompt().MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    const char* const captions[] = {"Error Adding Address Book Entry", "Error Importing Tasks",
+                                    "Error Importing Appointments"};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].caption, captions[i]);
+        EXPECT_EQ(boxes[i].text.str(),
+                  "The file " + m_spec.m_filePath.str() + " could not be read: it no longer exists.");
+    }
 }
 
 TEST_F(DelimitedImport, HeaderOnlyFileImportsNothing) {

@@ -62,11 +62,10 @@ bool ImportTablesAndReport(WindowHandle owner, const ImportTablesChoice& choice)
         return true;
     }
     // A part that failed was rolled back: one error box tells why and what each part gave; the
-    // document is marked modified only when a part was copied.
+    // document is marked modified only when a part copied something.
     MessageBoxA(owner, counts.failure + "\n\n" + report, "Import Error", MB_ICONERROR);
-    const bool copied = (choice.telephoneBook && counts.persons >= 0) ||
-                        (choice.taskList && counts.tasks >= 0) ||
-                        (choice.appointmentBook && counts.appts >= 0);
+    const bool copied = (choice.telephoneBook && counts.persons > 0) ||
+                        (choice.taskList && counts.tasks > 0) || (choice.appointmentBook && counts.appts > 0);
     if (copied)
         g_doc.SetModifiedFlag(true, true);
     return false;

@@ -154,21 +154,43 @@ void ReportMissingDatabase(QWidget* owner, const CString& path) {
     MessageBoxA(owner, text, "File Not Found", MB_ICONERROR);
 }
 
-// Tells why an open failed: a document that reads but may not be written is said to be so; every
-// other failure is reported with the caller's text.
+// Why an open failed where the password was not at fault, as the end of the box's text; null for a
+// wrong password, a file that is no document, and a busy document, which the caller's text tells.
+const char* OpenFailureCause(CDbDoc::OpenFailure failure) {
+    switch (failure) {
+    case CDbDoc::OpenFailure::ReadOnly:
+        return "The file cannot be written: it is read-only, or its folder does not allow changes. Pelmora "
+               "writes every change to the document at once, so it opens only a document it may change. "
+               "Make the file writable, or copy it to a folder of your own and open the copy.";
+    case CDbDoc::OpenFailure::NotReadable:
+        return "You may not read the file. Ask the file's owner to let you read and write it.";
+    case CDbDoc::OpenFailure::DiskFull:
+        return "The disk is full: opening the document writes to it. Make room on the disk and open it "
+               "again.";
+    case CDbDoc::OpenFailure::ReadWriteError:
+        return "A read or write error stopped the open. Check the disk, then open the document again.";
+    default:
+        return nullptr;
+    }
+}
+
+// Tells why an open failed: what stopped an open that the password was not at fault for is said as
+// such; every other failure is reported with the caller's text.
 void ReportOpenFailure(QWidget* owner, const CString& text, const char* caption) {
-    if (g_doc.GetLastOpenFailure() != CDbDoc::OpenFailure::ReadOnly) {
+    const char* cause = OpenFailureCause(g_doc.GetLastOpenFailure());
+    if (!cause) {
         MessageBoxA(owner, text, caption, MB_ICONERROR);
         return;
     }
-    CString readOnly;
-    readOnly.Format(
-        "Unable to open the database:\n (\"%s\")\n The file cannot be written: it is read-only, or "
-        "its folder does not allow changes. Pelmora writes every change to the document at "
-        "once, so it opens only a document it may change. Make the file writable, or copy it "
-        "to a folder of your own and open the copy.",
-        g_doc.GetLastFailedPath().c_str());
-    MessageBoxA(owner, readOnly, caption, MB_ICONERROR);
+    CString message;
+    message.Format("Unable to open the database:\n (\"%s\")\n %s", g_doc.GetLastFailedPath().c_str(), cause);
+    MessageBoxA(owner, message, caption, MB_ICONERROR);
+}
+
+// Whether the last failed open found no document the password reads at the path: only then does
+// the path leave the last-file setting and the recent list.
+bool OpenFoundNoDocument() {
+    return g_doc.GetLastOpenFailure() == CDbDoc::OpenFailure::Unreadable;
 }
 
 // The file name without directory and extension.
@@ -756,7 +778,8 @@ void CMainFrame::OnFileOpen() {
     }
     if (error) {
         ReportOpenFailure(this, "Error loading file.", "Pelmora");
-        WriteSettingString("Files", "LastFileUsed", "");
+        if (OpenFoundNoDocument())
+            WriteSettingString("Files", "LastFileUsed", "");
     }
     if (opened) {
         g_doc.NotifyViewsReset();
@@ -785,7 +808,8 @@ void CMainFrame::OnRecentFile(int id) {
             EnableImportExport();
         } else {
             ReportOpenFailure(this, "Error loading file.", "Pelmora");
-            m_recent->RemoveFromList(id);
+            if (OpenFoundNoDocument())
+                m_recent->RemoveFromList(id);
         }
     }
     m_recent->WriteToRegistry(kProgramKey);
@@ -832,8 +856,13 @@ void CMainFrame::OnCompact() {
         WaitCursor wait;
         compacted = g_doc.Compact();
     }
-    if (compacted)
+    if (compacted) {
         g_doc.SetModifiedFlag(true, true);
+        return;
+    }
+    CString text;
+    text.Format("Unable to compact %s. %s", g_doc.GetPathName(), g_doc.GetLastCompactFailure().c_str());
+    MessageBoxA(this, text, "Error Compacting Database", MB_ICONERROR);
 }
 
 void CMainFrame::OnChangePassword() {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -160,6 +161,30 @@ TEST_F(ImportFailures, EachFailingStepGivesOneErrorBoxAndMarksOnlyWhatWasKept) {
                     EXPECT_EQ(Rows(), 0);
             }
     }
+}
+
+// A part that copied nothing (its rows are in the document already) beside a part that failed: the
+// document holds nothing new and is not marked modified.
+TEST_F(ImportFailures, APartThatCopiedNothingMarksNothing) {
+    ImportTablesChoice choice;
+    choice.path = m_dir.File("Other") + ".pgr";
+    choice.telephoneBook = false;
+    choice.appointmentBook = false;
+    {
+        ScriptedPrompt prompt;
+        ASSERT_TRUE(ImportTablesAndReport(nullptr, choice));
+    }
+    Empty();
+    g_db.ExecDml("insert into Task (ID, Desc) values ('T1', 'T1'), ('T2', 'T2')");
+    choice.telephoneBook = true;
+    ScriptedPrompt prompt;
+    SetFileStepHookForTesting(
+        [](const char* step, const char*) { return std::strcmp(step, "copy persons") != 0; });
+    EXPECT_FALSE(ImportTablesAndReport(nullptr, choice));
+    ASSERT_EQ(prompt.MessageBoxes().size(), 1u);
+    EXPECT_NE(prompt.MessageBoxes()[0].text.Find("0 Tasks Imported"), -1);
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_FALSE(g_doc.IsModified());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,6 +167,62 @@ TEST_F(MainFrameDocumentTest, OpeningADocumentThatMayNotBeWrittenSaysSo) {
         _exit(failed);
     };
     // Exit code 1: the read-only document was not told so; 2: the wrong password was not.
+    EXPECT_EXIT(checks(), testing::ExitedWithCode(0), "");
+}
+
+// An open that the password is not at fault for (a file the user may not read, a folder that may not
+// be written) says what stopped it, and the document stays in the recent list and the last-file
+// setting. The documents are made as root and given to the unprivileged user "nobody", whom the
+// child process then becomes; the exit code has a bit for each case that failed.
+TEST_F(MainFrameDocumentTest, AnOpenThePasswordIsNotAtFaultForSaysWhyAndKeepsTheDocument) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto checks = [this] {
+        constexpr uid_t kNobody = 65534;
+        CMainFrame frame;
+        frame.Create();
+        const std::string shared = NewDocument(frame, "Shared", "right");
+        const std::string plain = NewDocument(frame, "Plain", "");
+        const std::string folder = dir.path().string();
+        for (const std::string& path : {folder, shared, plain})
+            if (chown(path.c_str(), kNobody, kNobody) != 0)
+                _exit(90);
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(91);
+        const struct {
+            mode_t folderMode;
+            mode_t fileMode;
+            const char* cause;
+        } cases[] = {{0755, 0, "You may not read the file."}, {0555, 0644, "The file cannot be written"}};
+        int failed = 0;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            chmod(shared.c_str(), cases[i].fileMode);
+            chmod(folder.c_str(), cases[i].folderMode);
+            auto told = [&] {
+                const std::vector<ScriptedPrompt::Call> boxes = prompt.MessageBoxes();
+                return boxes.size() == 1 && boxes[0].text.Find(cases[i].cause) >= 0 &&
+                       boxes[0].text.Find(shared.c_str()) >= 0 && boxes[0].text.Find("password") < 0;
+            };
+            prompt.Clear();
+            AnswerNextModal(EnterPassword("right"));
+            frame.OnCommand(CRecentDocumentList::kFirstId + 1);
+            const bool recentKept = told() && frame.RecentFiles().Entries().size() == 2;
+
+            env.registry.WriteString(kFiles, "LastFileUsed", shared.c_str());
+            prompt.Clear();
+            AnswerNextModal([&](QWidget* w) {
+                FindControl<QLineEdit>(w, 1058)->setText(QString::fromStdString(shared));
+                FindControl<QLineEdit>(w, 1177)->setText("right");
+                FindControl<QPushButton>(w, IDOK)->click();
+            });
+            frame.OnCommand(57601);
+            const bool lastKept =
+                told() && env.registry.ReadString(kFiles, "LastFileUsed") == CString(shared.c_str());
+            failed |= (recentKept && lastKept ? 0 : 1) << i;
+            chmod(folder.c_str(), 0755);
+            chmod(shared.c_str(), 0644);
+        }
+        _exit(failed);
+    };
     EXPECT_EXIT(checks(), testing::ExitedWithCode(0), "");
 }
 
