@@ -1,4 +1,5 @@
 #include "reports/CalendarReports.h"
+#include "reports/PageSetupDlg.h"
 #include "reports/ReportDraw.h"
 
 #include "tests/reports/report_pdf.h"
@@ -378,6 +379,42 @@ protected:
     TempDir m_dir;
 };
 
+// The layouts of one paper and orientation: every face and size with half-inch and inch-and-a-half
+// margins, and the smallest areas Page Setup accepts, the narrowest and the lowest, with the face
+// that sets the widest text and the one the reports start with.
+std::vector<std::pair<QString, ReportLayout>> Layouts(const Paper& paper,
+                                                      QPageLayout::Orientation orientation) {
+    std::vector<std::pair<QString, ReportLayout>> layouts;
+    const auto add = [&](const char* face, int points, int leftRight, int topBottom) {
+        const ReportLayout layout{
+            QPageSize(paper.id), orientation, QString::fromLatin1(face), points, leftRight, 0,
+            leftRight,           topBottom};
+        layouts.emplace_back(QStringLiteral("%1 pt, margins %2 in across, %3 in down")
+                                 .arg(points)
+                                 .arg(leftRight / 1000.0)
+                                 .arg(topBottom / 1000.0),
+                             layout);
+    };
+    for (const char* face : kFaces) {
+        for (int points : {8, 10, 12}) {
+            for (int margin : {500, 1500})
+                add(face, points, margin, margin);
+        }
+    }
+    QSizeF size = QPageSize(paper.id).size(QPageSize::Inch) * 1000.0;
+    if (orientation == QPageLayout::Landscape)
+        size.transpose();
+    const int narrowest = static_cast<int>(size.width() - CPageSetupDlg::kLeastPrintWidth) / 2;
+    const int lowest = static_cast<int>(size.height() - CPageSetupDlg::kLeastPrintHeight) / 2;
+    for (const char* face : {kFaces[0], kFaces[2]}) {
+        for (int points : {8, 10, 12}) {
+            add(face, points, narrowest, 500);
+            add(face, points, 500, lowest);
+        }
+    }
+    return layouts;
+}
+
 TEST_P(ReportLayoutTable, PagesKeepTheirInvariants) {
     const Kind& kind = kKinds[std::get<0>(GetParam())];
     const Paper& paper = kPapers[std::get<1>(GetParam())];
@@ -386,51 +423,44 @@ TEST_P(ReportLayoutTable, PagesKeepTheirInvariants) {
     for (QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
         const QString orientationName =
             orientation == QPageLayout::Portrait ? QStringLiteral("portrait") : QStringLiteral("landscape");
-        for (const char* face : kFaces) {
-            for (int points : {8, 10, 12}) {
-                for (int margin : {500, 1500}) {
-                    std::vector<std::vector<PdfWord>> reference;
-                    for (double unprintable : {0.0, 10.0}) {
-                        const ReportLayout layout{
-                            QPageSize(paper.id), orientation, QString::fromLatin1(face), points, margin,
-                            unprintable};
-                        const QString row =
-                            QStringLiteral("%1 %2 %3, %4 %5 pt, margins %6 in, unprintable %7 mm")
-                                .arg(QString::fromLatin1(kind.name), QString::fromLatin1(paper.name),
-                                     orientationName, layout.face)
-                                .arg(points)
-                                .arg(margin / 1000.0)
-                                .arg(unprintable);
-                        SCOPED_TRACE(row.toStdString());
-                        WatchedPdf pdf(input, layout, file);
-                        const auto words = CheckRendering(pdf, input, file);
-                        if (layout.face == QLatin1String(kFaces[0]) && points == 12 && unprintable > 0)
-                            KeepArtifact(file, QStringLiteral("layout_%1_%2_%3_12pt_%4in.pdf")
-                                                   .arg(QString::fromLatin1(kind.name),
-                                                        QString::fromLatin1(paper.name), orientationName)
-                                                   .arg(margin / 1000.0));
-                        if (reference.empty()) {
-                            reference = words;
-                            continue;
-                        }
-                        // The same words at the same places in the frame.
-                        ASSERT_EQ(words.size(), reference.size());
-                        QStringList moved;
-                        for (size_t page = 0; page < words.size(); ++page) {
-                            ASSERT_EQ(words[page].size(), reference[page].size()) << "page " << page + 1;
-                            for (size_t w = 0; w < words[page].size(); ++w) {
-                                const PdfWord& a = reference[page][w];
-                                const PdfWord& b = words[page][w];
-                                if (a.text != b.text || std::abs(a.box.left() - b.box.left()) > kTolerance ||
-                                    std::abs(a.box.top() - b.box.top()) > kTolerance)
-                                    moved << QStringLiteral("page %1: \"%2\" at %3 without, \"%4\" at %5")
-                                                 .arg(page + 1)
-                                                 .arg(a.text, Describe(a.box), b.text, Describe(b.box));
-                            }
-                        }
-                        EXPECT_TRUE(moved.isEmpty()) << moved.mid(0, 8).join('\n').toStdString();
+        for (const auto& [name, chosen] : Layouts(paper, orientation)) {
+            std::vector<std::vector<PdfWord>> reference;
+            for (double unprintable : {0.0, 10.0}) {
+                ReportLayout layout = chosen;
+                layout.unprintable = unprintable;
+                const QString row = QStringLiteral("%1 %2 %3, %4 %5, unprintable %6 mm")
+                                        .arg(QString::fromLatin1(kind.name), QString::fromLatin1(paper.name),
+                                             orientationName, layout.face, name)
+                                        .arg(unprintable);
+                SCOPED_TRACE(row.toStdString());
+                WatchedPdf pdf(input, layout, file);
+                const auto words = CheckRendering(pdf, input, file);
+                if (layout.face == QLatin1String(kFaces[0]) && layout.points == 12 && unprintable > 0)
+                    KeepArtifact(file, QStringLiteral("layout_%1_%2_%3_12pt_%4x%5in.pdf")
+                                           .arg(QString::fromLatin1(kind.name),
+                                                QString::fromLatin1(paper.name), orientationName)
+                                           .arg(layout.leftRight / 1000.0)
+                                           .arg(layout.topBottom / 1000.0));
+                if (reference.empty()) {
+                    reference = words;
+                    continue;
+                }
+                // The same words at the same places in the frame.
+                ASSERT_EQ(words.size(), reference.size());
+                QStringList moved;
+                for (size_t page = 0; page < words.size(); ++page) {
+                    ASSERT_EQ(words[page].size(), reference[page].size()) << "page " << page + 1;
+                    for (size_t w = 0; w < words[page].size(); ++w) {
+                        const PdfWord& a = reference[page][w];
+                        const PdfWord& b = words[page][w];
+                        if (a.text != b.text || std::abs(a.box.left() - b.box.left()) > kTolerance ||
+                            std::abs(a.box.top() - b.box.top()) > kTolerance)
+                            moved << QStringLiteral("page %1: \"%2\" at %3 without, \"%4\" at %5")
+                                         .arg(page + 1)
+                                         .arg(a.text, Describe(a.box), b.text, Describe(b.box));
                     }
                 }
+                EXPECT_TRUE(moved.isEmpty()) << moved.mid(0, 8).join('\n').toStdString();
             }
         }
     }
