@@ -242,10 +242,10 @@ QString ShortDate(const CDateTime& date) {
     return Text(date.FormatDate(nullptr));
 }
 
-std::vector<std::vector<int>> PaginateLines(int recordCount, int linesPerRecord, int lineHeight, int top,
+std::vector<std::vector<int>> PaginateLines(const std::vector<int>& lines, int lineHeight, int top,
                                             int bottom) {
     std::vector<std::vector<int>> pages;
-    if (recordCount <= 0)
+    if (lines.empty())
         return pages;
     pages.emplace_back();
     // Every page draws its title and starts its records two lines below the top, so every page
@@ -253,14 +253,14 @@ std::vector<std::vector<int>> PaginateLines(int recordCount, int linesPerRecord,
     // more, printed over the footer.
     const int firstRecordTop = top + 2 * lineHeight;
     int y = firstRecordTop;
-    for (int record = 0; record < recordCount; ++record) {
-        y += linesPerRecord * lineHeight;
+    for (size_t record = 0; record < lines.size(); ++record) {
+        y += lines[record] * lineHeight;
         // A page always takes at least one record, so a record taller than the page still prints.
         if (y >= bottom && !pages.back().empty()) {
             pages.emplace_back();
-            y = firstRecordTop + linesPerRecord * lineHeight;
+            y = firstRecordTop + lines[record] * lineHeight;
         }
-        pages.back().push_back(record);
+        pages.back().push_back(static_cast<int>(record));
     }
     return pages;
 }

@@ -90,10 +90,10 @@ QString ShortTime(const CDateTime& time);
 // A date in the user's short date form.
 QString ShortDate(const CDateTime& date);
 
-// Splits records of `linesPerRecord` lines into pages of the print rectangle from top to bottom:
+// Splits records, each `lines[i]` lines high, into pages of the print rectangle from top to bottom:
 // every page starts its records two lines below the top, under the title, and a page takes a
 // record only while the record ends above the bottom. Each page lists its record indexes.
-std::vector<std::vector<int>> PaginateLines(int recordCount, int linesPerRecord, int lineHeight, int top,
+std::vector<std::vector<int>> PaginateLines(const std::vector<int>& lines, int lineHeight, int top,
                                             int bottom);
 
 // Where a list's heads line or one of its records lands on a page: the line counted from the top of

@@ -422,6 +422,51 @@ TEST_F(ListReports, NarrowLayoutsPrintFixedValuesAndWholeDescriptions) {
     }
 }
 
+// In a column too narrow for a phone line the number goes on over the next line of the column, and
+// the person's block grows by those lines, its rule staying under them.
+TEST_F(ListReports, AddressBookWrapsPhoneNumbersInNarrowColumns) {
+    ReportInput input;
+    input.kind = kReportAddressBook;
+    for (int i = 0; i < 12; ++i) {
+        CPerson person = Person("Bartholomew", QStringLiteral("Person%1").arg(i).toUtf8().constData());
+        person.m_HmPhone = "(555) 555-0100";
+        person.m_WkPhone = "(555) 555-0199";
+        person.m_WkExt = "12345";
+        person.m_WkFax = "(555) 555-0198";
+        person.m_Pager = "(555) 555-0197";
+        person.m_CelPhone = "(555) 555-0196";
+        input.persons.push_back(person);
+    }
+    const struct {
+        const char* name;
+        ReportLayout layout;
+        bool wraps;
+    } layouts[] = {
+        {"Letter",
+         {PdfReport::Letter(), QPageLayout::Portrait, QStringLiteral("Times New Roman"), 10, 750},
+         false},
+        {"A5 portrait, 1.5 in margins",
+         {QPageSize(QPageSize::A5), QPageLayout::Portrait, QStringLiteral("Times New Roman"), 10, 1500},
+         true},
+        {"Letter, 2.75 in across, 12 pt",
+         {PdfReport::Letter(), QPageLayout::Portrait, QStringLiteral("Times New Roman"), 12, 2875},
+         true},
+    };
+    for (const auto& row : layouts) {
+        SCOPED_TRACE(row.name);
+        PdfReport pdf(input, row.layout, Pdf("phones.pdf"));
+        ASSERT_TRUE(pdf.Write());
+        auto& report = static_cast<CAddressBookReport&>(pdf.Report());
+        for (int lines : report.PersonLines())
+            EXPECT_EQ(lines > 8, row.wraps);
+        const QString text = PdfPages(Pdf("phones.pdf")).join(' ');
+        for (const char* number : {"(555) 555-0100", "(555) 555-0199", "12345", "(555) 555-0198",
+                                   "(555) 555-0197", "(555) 555-0196"})
+            EXPECT_EQ(text.count(QString::fromLatin1(number)), 12) << number;
+        EXPECT_FALSE(text.contains(QStringLiteral("55..."))) << text.toStdString();
+    }
+}
+
 TEST_F(ListReports, NamesOutsideAsciiPrintWithTheirGlyphs) {
     ReportInput input;
     input.kind = kReportAddressBook;
