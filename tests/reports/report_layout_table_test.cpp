@@ -199,23 +199,37 @@ std::vector<std::pair<int, QString>> RecordTexts(const ReportInput& input) {
     return texts;
 }
 
-// Texts a reader must see whole: the column heads, the times, priority words and dates of the
-// daily reports, and their short descriptions.
+// Texts a reader must see whole, without their white space: the column heads, the times, priority
+// words, dates and descriptions of the daily reports, and the names and phone lines of the address
+// book.
 QSet<QString> WholeTexts(const ReportInput& input) {
     QSet<QString> whole;
+    if (input.kind == kReportAddressBook) {
+        for (const CPerson& p : input.persons) {
+            const QString work = p.m_WkExt.IsEmpty()
+                                     ? QStringLiteral("Work Phone: %1").arg(report_draw::Text(p.m_WkPhone))
+                                     : QStringLiteral("Work Phone: %1 Ext. %2")
+                                           .arg(report_draw::Text(p.m_WkPhone), report_draw::Text(p.m_WkExt));
+            for (const QString& text :
+                 {PersonName(p), QStringLiteral("Home Phone: %1").arg(report_draw::Text(p.m_HmPhone)), work,
+                  QStringLiteral("Fax: %1").arg(report_draw::Text(p.m_WkFax)),
+                  QStringLiteral("Pager: %1").arg(report_draw::Text(p.m_Pager)),
+                  QStringLiteral("CelPhone: %1").arg(report_draw::Text(p.m_CelPhone))})
+                whole << Squeezed(text);
+        }
+        return whole;
+    }
     if (input.kind != kReportDailyPlan && input.kind != kReportDailyTasks && input.kind != kReportDailyAppts)
         return whole;
-    whole << QStringLiteral("START") << QStringLiteral("END") << QStringLiteral("APPOINTMENT")
-          << QStringLiteral("TASK") << QStringLiteral("PRIORITY") << QStringLiteral("DUE DATE");
+    for (const char* head : {"START", "END", "APPOINTMENT", "TASK", "PRIORITY", "DUE DATE"})
+        whole << Squeezed(QString::fromLatin1(head));
     for (const CTask& task : input.tasks) {
-        whole << report_draw::PriorityWord(task.m_Priority) << report_draw::ShortDate(task.m_DateDue);
-        if (task.m_Desc.GetLength() <= 10)
-            whole << report_draw::Text(task.m_Desc);
+        whole << report_draw::PriorityWord(task.m_Priority)
+              << Squeezed(report_draw::ShortDate(task.m_DateDue)) << Squeezed(report_draw::Text(task.m_Desc));
     }
     for (const CAppt& appt : input.appts) {
-        whole << report_draw::ShortTime(appt.m_StartTime) << report_draw::ShortTime(appt.m_EndTime);
-        if (appt.m_Desc.GetLength() <= 10)
-            whole << report_draw::Text(appt.m_Desc);
+        whole << Squeezed(report_draw::ShortTime(appt.m_StartTime))
+              << Squeezed(report_draw::ShortTime(appt.m_EndTime)) << Squeezed(report_draw::Text(appt.m_Desc));
     }
     return whole;
 }
@@ -336,7 +350,8 @@ std::vector<std::vector<PdfWord>> CheckRendering(WatchedPdf& pdf, const ReportIn
         if (fit.text.trimmed().isEmpty())
             continue;
         const bool complete = Squeezed(fit.shown) == Squeezed(fit.text);
-        if (!complete && (fit.shown.isEmpty() || !fit.shown.endsWith(kEllipsis) || whole.contains(fit.text)))
+        if (!complete &&
+            (fit.shown.isEmpty() || !fit.shown.endsWith(kEllipsis) || whole.contains(Squeezed(fit.text))))
             badCuts << QStringLiteral("page %1: \"%2\" as \"%3\"").arg(fit.page + 1).arg(fit.text, fit.shown);
         for (const QString& line : fit.text.split(QChar('\n'), Qt::SkipEmptyParts)) {
             ++drawnLines[{fit.page, line}];
