@@ -162,8 +162,15 @@ void CMonthReport::DrawGrid(const QRect& grid) {
         const int width = TextWidth(dc, number);
         TextOut(dc, (column + 1) * cw + left - width - A, rowTop + numberOffset, number);
         const int cellLeft = cw * column + A + left;
-        m_dayRects[day - 1] = QRect(QPoint(cellLeft, rowTop + textOffset),
-                                    QPoint(cellLeft + cw - width - 2 * A - 1, rowTop + bh - textOffset - 1));
+        // The day's text goes beside its number; in a cell too narrow for four characters there, it
+        // goes under the number across the cell, where the band is high enough for a line of it.
+        const int besideRight = cellLeft + cw - width - 2 * A - 1;
+        const int underTop = rowTop + numberOffset + L;
+        const bool under = besideRight - cellLeft < 4 * A && rowTop + bh - 1 - underTop >= entryLine;
+        m_dayRects[day - 1] =
+            under ? QRect(QPoint(cellLeft, underTop), QPoint(cellLeft + cw - 2 * A - 1, rowTop + bh - 1))
+                  : QRect(QPoint(cellLeft, rowTop + textOffset),
+                          QPoint(besideRight, rowTop + bh - textOffset - 1));
         column = (column + 1) % 7;
         if (column == 0 && day < m_dayCount) {
             rowTop += bh;

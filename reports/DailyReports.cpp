@@ -10,14 +10,6 @@
 using namespace report_draw;
 
 namespace {
-QString PageFooter(int page) {
-    return QStringLiteral("Page %1").arg(page + 1);
-}
-
-const std::vector<int>* PageOf(const std::vector<std::vector<int>>& pages, int page) {
-    return page >= 0 && page < static_cast<int>(pages.size()) ? &pages[static_cast<size_t>(page)] : nullptr;
-}
-
 const QStringList kApptHeads = {QStringLiteral("START"), QStringLiteral("END"),
                                 QStringLiteral("APPOINTMENT")};
 const QStringList kTaskHeads = {QStringLiteral("TASK"), QStringLiteral("PRIORITY"),
@@ -44,16 +36,17 @@ std::pair<int, int> ColumnNeeds(const CReport& report, const QString& head,
             WidestText(report.GetDC(), report.BoldFont(), {head}) + gap};
 }
 
-// The smallest size of the column heads, 5 points: a point below the smallest the records print in.
+// The smallest size of the column heads: 8 points, or the report's own size when that is smaller.
 int SmallestHead(const CReport& report) {
-    return static_cast<int>(ReadDeviceCaps(*report.GetDC()).logPixelsY * 5 / 72);
+    const int eightPoints = static_cast<int>(ReadDeviceCaps(*report.GetDC()).logPixelsY * 8 / 72);
+    return std::min(eightPoints, report.BoldFont().pixelSize());
 }
 
 // The row fitted to its values first and then to its heads; the description keeps room for ten
 // average characters for the values and eight for the heads, so a short one prints whole. The row
-// fits when every value prints whole and every head fits its column at 5 points or more.
-ColumnRow FittedRow(const CReport& report, std::vector<int> starts, int end,
-                    const std::vector<std::pair<int, int>>& needs, size_t flexible) {
+// fits when every value prints whole and every head fits its column at its smallest size.
+ColumnRow FittedRowFrom(const CReport& report, std::vector<int> starts, int end,
+                        const std::vector<std::pair<int, int>>& needs, size_t flexible) {
     ColumnRow row{std::move(starts), end, report.AverageCharWidth() / 2};
     std::vector<int> values;
     std::vector<int> heads;
@@ -75,10 +68,23 @@ ColumnRow FittedRow(const CReport& report, std::vector<int> starts, int end,
     return row;
 }
 
+// The row fitted from the report's column starts; where those leave a column too little room, the
+// fixed columns are packed beside the description, each as wide as it needs.
+ColumnRow FittedRow(const CReport& report, const std::vector<int>& starts, int end,
+                    const std::vector<std::pair<int, int>>& needs, size_t flexible) {
+    ColumnRow row = FittedRowFrom(report, starts, end, needs, flexible);
+    if (row.fits)
+        return row;
+    std::vector<int> packed;
+    for (size_t i = 0; i < starts.size(); ++i)
+        packed.push_back(i <= flexible ? starts.front() : end);
+    return FittedRowFrom(report, packed, end, needs, flexible);
+}
+
 // START, END and APPOINTMENT from the given starts to the end: the times print whole, the
 // description takes what is left.
 ColumnRow ApptRow(const CReport& report, const std::vector<CAppt>& appts, std::vector<int> starts, int end) {
-    return FittedRow(report, std::move(starts), end,
+    return FittedRow(report, starts, end,
                      {ColumnNeeds(report, kApptHeads[0], appts, ApptLine, 0),
                       ColumnNeeds(report, kApptHeads[1], appts, ApptLine, 1),
                       ColumnNeeds(report, kApptHeads[2], {}, ApptLine, 2)},
@@ -88,145 +94,165 @@ ColumnRow ApptRow(const CReport& report, const std::vector<CAppt>& appts, std::v
 // TASK, PRIORITY and DUE DATE from the given starts to the end: priority and date print whole, the
 // description takes what is left.
 ColumnRow TaskRow(const CReport& report, const std::vector<CTask>& tasks, std::vector<int> starts, int end) {
-    return FittedRow(report, std::move(starts), end,
+    return FittedRow(report, starts, end,
                      {ColumnNeeds(report, kTaskHeads[0], {}, TaskLine, 0),
                       ColumnNeeds(report, kTaskHeads[1], tasks, TaskLine, 1),
                       ColumnNeeds(report, kTaskHeads[2], tasks, TaskLine, 2)},
                      0);
 }
 
-void DrawHeadRow(QPainter& dc, const CReport& report, const ColumnRow& row, int y, const QStringList& heads) {
-    report_draw::DrawHeads(dc, row, y, heads, report.BoldFont(), SmallestHead(report));
+template <typename Record>
+DailyList ListOf(ColumnRow row, const QStringList& heads, const std::vector<Record>& records,
+                 QStringList (*line)(const Record&), size_t description) {
+    DailyList list{heads, std::move(row), {}, description};
+    for (const Record& record : records)
+        list.records.push_back(line(record));
+    return list;
+}
+
+DailyList ApptList(const CReport& report, const std::vector<CAppt>& appts, std::vector<int> starts, int end) {
+    return ListOf(ApptRow(report, appts, std::move(starts), end), kApptHeads, appts, ApptLine, 2);
+}
+
+DailyList TaskList(const CReport& report, const std::vector<CTask>& tasks, std::vector<int> starts, int end) {
+    return ListOf(TaskRow(report, tasks, std::move(starts), end), kTaskHeads, tasks, TaskLine, 0);
 }
 } // namespace
 
-CDailyPlanReport::CDailyPlanReport(QPrinter* printer, std::vector<CTask> tasks, std::vector<CAppt> appts)
-    : CListReport(printer, QStringLiteral("DAILY PLAN"), true), m_tasks(std::move(tasks)),
-      m_appts(std::move(appts)) {}
+CDailyReport::CDailyReport(QPrinter* printer, QString title) : CListReport(printer, std::move(title), true) {}
 
-void CDailyPlanReport::Paginate() {
+void CDailyReport::Paginate() {
     ShrinkOnNarrowPaper();
-    m_apptPages =
-        PaginateRows(static_cast<int>(m_appts.size()), m_lineHeight, m_printRect.top, m_printRect.bottom);
-    m_taskPages =
-        PaginateRows(static_cast<int>(m_tasks.size()), m_lineHeight, m_printRect.top, m_printRect.bottom);
-    m_pageCount = std::max(ApptPageCount(), TaskPageCount());
+    m_layout = MakeLayout();
+    const int L = m_lineHeight;
+    const int linesPerPage = L > 0 ? (m_printRect.bottom - L - (m_printRect.top + 2 * L)) / L : 0;
+    std::vector<std::vector<int>> heights;
+    for (const DailyList& list : m_layout.lists) {
+        heights.emplace_back();
+        const int room = list.row.Room(list.description);
+        for (const QStringList& record : list.records) {
+            const qsizetype lines = WrapLines(m_printer, m_normalFont, room,
+                                              record.value(static_cast<qsizetype>(list.description)))
+                                        .size();
+            heights.back().push_back(std::max(1, static_cast<int>(lines)));
+        }
+    }
+    m_flows.clear();
+    if (m_layout.sideBySide) {
+        for (const auto& list : heights)
+            m_flows.push_back(FlowLists({list}, linesPerPage));
+    } else {
+        m_flows.push_back(FlowLists(heights, linesPerPage));
+    }
+    m_pageCount = 0;
+    for (const auto& flow : m_flows)
+        m_pageCount = std::max(m_pageCount, static_cast<int>(flow.size()));
 }
 
-QString CDailyPlanReport::FooterText(int page) const {
-    return PageFooter(page);
+int CDailyReport::PagesOfList(int list) const {
+    const size_t flow = m_layout.sideBySide ? static_cast<size_t>(list) : 0;
+    const int listInFlow = m_layout.sideBySide ? 0 : list;
+    if (flow >= m_flows.size())
+        return 0;
+    return static_cast<int>(std::count_if(m_flows[flow].begin(), m_flows[flow].end(), [&](const auto& page) {
+        return std::any_of(page.begin(), page.end(),
+                           [&](const FlowItem& item) { return item.record >= 0 && item.list == listInFlow; });
+    }));
+}
+
+QString CDailyReport::FooterText(int page) const {
+    return QStringLiteral("Page %1").arg(page + 1);
+}
+
+void CDailyReport::DrawHeads() {
+    // Lists side by side show their heads on every page, also below a list that has ended; lists
+    // one below the other show them where the page's lines put them.
+    if (!m_layout.sideBySide)
+        return;
+    for (const DailyList& list : m_layout.lists)
+        report_draw::DrawHeads(*m_dc, list.row, m_printRect.top + 2 * m_lineHeight, list.heads, m_boldFont,
+                               SmallestHead(*this));
+}
+
+void CDailyReport::DrawRecords(int page) {
+    const int top = m_printRect.top + 2 * m_lineHeight;
+    for (size_t f = 0; f < m_flows.size(); ++f) {
+        const auto& flow = m_flows[f];
+        if (page < 0 || page >= static_cast<int>(flow.size()))
+            continue;
+        for (const FlowItem& item : flow[static_cast<size_t>(page)]) {
+            const DailyList& list = m_layout.lists[m_layout.sideBySide ? f : static_cast<size_t>(item.list)];
+            const int y = top + item.line * m_lineHeight;
+            if (item.record >= 0)
+                DrawRecord(list, list.records[static_cast<size_t>(item.record)], y, item.lines);
+            else if (!m_layout.sideBySide)
+                report_draw::DrawHeads(*m_dc, list.row, y, list.heads, m_boldFont, SmallestHead(*this));
+        }
+    }
+}
+
+void CDailyReport::DrawRecord(const DailyList& list, const QStringList& record, int y, int lines) {
+    const ColumnRow& row = list.row;
+    for (size_t i = 0; i < row.starts.size() && i < static_cast<size_t>(record.size()); ++i) {
+        const QString& text = record[static_cast<qsizetype>(i)];
+        if (i == list.description)
+            DrawWrapped(*m_dc, QRect(row.starts[i], y, std::max(0, row.Room(i)), lines * m_lineHeight), text,
+                        true);
+        else
+            TextOutFitted(*m_dc, row.starts[i], y, row.starts[i] + row.Room(i), text);
+    }
+}
+
+CDailyPlanReport::CDailyPlanReport(QPrinter* printer, std::vector<CTask> tasks, std::vector<CAppt> appts)
+    : CDailyReport(printer, QStringLiteral("DAILY PLAN")), m_tasks(std::move(tasks)),
+      m_appts(std::move(appts)) {}
+
+CDailyReport::Layout CDailyPlanReport::MakeLayout() const {
+    const int q = m_printRect.Width() / 4;
+    const int xs = m_avgCharWidth / 2 + m_printRect.left;
+    const int xt = m_avgCharWidth / 2 + m_column2;
+    Layout halves{{ApptList(*this, m_appts, {xs, xs + q / 2, xs + q}, m_column2),
+                   TaskList(*this, m_tasks, {xt, xt + q, xt + q + q / 2}, m_printRect.right)},
+                  true};
+    // A half keeps its list when its values fit and its description has room for words of
+    // fourteen average characters; a narrower column would break most words.
+    const bool halvesHold =
+        std::all_of(halves.lists.begin(), halves.lists.end(), [this](const DailyList& list) {
+            return list.row.fits && list.row.Room(list.description) >= 14 * m_avgCharWidth;
+        });
+    if (halvesHold)
+        return halves;
+    // Across the whole width each list keeps its half's proportions.
+    const int w = m_printRect.Width() / 2;
+    return {{ApptList(*this, m_appts, {xs, xs + w / 2, xs + w}, m_printRect.right),
+             TaskList(*this, m_tasks, {xs, xs + w, xs + w + w / 2}, m_printRect.right)},
+            false};
 }
 
 void CDailyPlanReport::DrawFrame() {
     CListReport::DrawFrame();
-    Line(*m_dc, m_column2, m_printRect.top + 2 * m_lineHeight, m_column2, m_printRect.bottom - m_lineHeight);
-}
-
-ColumnRow CDailyPlanReport::ApptColumns() const {
-    const int q = m_printRect.Width() / 4;
-    const int xs = m_avgCharWidth / 2 + m_printRect.left;
-    return ApptRow(*this, m_appts, {xs, xs + q / 2, xs + q}, m_column2);
-}
-
-ColumnRow CDailyPlanReport::TaskColumns() const {
-    const int q = m_printRect.Width() / 4;
-    const int xt = m_avgCharWidth / 2 + m_column2;
-    return TaskRow(*this, m_tasks, {xt, xt + q, xt + q + q / 2}, m_printRect.right);
-}
-
-void CDailyPlanReport::DrawHeads() {
-    const int y = m_printRect.top + 2 * m_lineHeight;
-    DrawHeadRow(*m_dc, *this, ApptColumns(), y, kApptHeads);
-    DrawHeadRow(*m_dc, *this, TaskColumns(), y, kTaskHeads);
-}
-
-void CDailyPlanReport::DrawRecords(int page) {
-    const int L = m_lineHeight;
-    if (const auto* appts = PageOf(m_apptPages, page)) {
-        const ColumnRow row = ApptColumns();
-        for (int index : *appts) {
-            m_y += L;
-            row.Draw(*m_dc, m_y, ApptLine(m_appts[static_cast<size_t>(index)]));
-        }
-    }
-    m_y = m_printRect.top + 2 * L;
-    if (const auto* tasks = PageOf(m_taskPages, page)) {
-        const ColumnRow row = TaskColumns();
-        for (int index : *tasks) {
-            m_y += L;
-            row.Draw(*m_dc, m_y, TaskLine(m_tasks[static_cast<size_t>(index)]));
-        }
-    }
+    if (SideBySide())
+        Line(*m_dc, m_column2, m_printRect.top + 2 * m_lineHeight, m_column2,
+             m_printRect.bottom - m_lineHeight);
 }
 
 CDailyTasksReport::CDailyTasksReport(QPrinter* printer, std::vector<CTask> tasks)
-    : CListReport(printer, QStringLiteral("DAILY TASKS"), true), m_tasks(std::move(tasks)) {}
+    : CDailyReport(printer, QStringLiteral("DAILY TASKS")), m_tasks(std::move(tasks)) {}
 
-void CDailyTasksReport::Paginate() {
-    ShrinkOnNarrowPaper();
-    m_pages =
-        PaginateRows(static_cast<int>(m_tasks.size()), m_lineHeight, m_printRect.top, m_printRect.bottom);
-    m_pageCount = static_cast<int>(m_pages.size());
-}
-
-QString CDailyTasksReport::FooterText(int page) const {
-    return PageFooter(page);
-}
-
-ColumnRow CDailyTasksReport::Columns() const {
-    return TaskRow(*this, m_tasks, {m_column1, m_column2, m_column2 + (m_column2 - m_column1) / 2},
-                   m_printRect.right);
-}
-
-void CDailyTasksReport::DrawHeads() {
-    DrawHeadRow(*m_dc, *this, Columns(), m_printRect.top + 2 * m_lineHeight, kTaskHeads);
-}
-
-void CDailyTasksReport::DrawRecords(int page) {
-    const auto* tasks = PageOf(m_pages, page);
-    if (!tasks)
-        return;
-    const ColumnRow row = Columns();
-    for (int index : *tasks) {
-        m_y += m_lineHeight;
-        row.Draw(*m_dc, m_y, TaskLine(m_tasks[static_cast<size_t>(index)]));
-    }
+CDailyReport::Layout CDailyTasksReport::MakeLayout() const {
+    return {{TaskList(*this, m_tasks, {m_column1, m_column2, m_column2 + (m_column2 - m_column1) / 2},
+                      m_printRect.right)},
+            false};
 }
 
 CDailyApptsReport::CDailyApptsReport(QPrinter* printer, std::vector<CAppt> appts)
-    : CListReport(printer, QStringLiteral("DAILY APPOINTMENTS"), true), m_appts(std::move(appts)) {}
+    : CDailyReport(printer, QStringLiteral("DAILY APPOINTMENTS")), m_appts(std::move(appts)) {}
 
-void CDailyApptsReport::Paginate() {
-    ShrinkOnNarrowPaper();
-    m_pages =
-        PaginateRows(static_cast<int>(m_appts.size()), m_lineHeight, m_printRect.top, m_printRect.bottom);
-    m_pageCount = static_cast<int>(m_pages.size());
-}
-
-QString CDailyApptsReport::FooterText(int page) const {
-    return PageFooter(page);
-}
-
-ColumnRow CDailyApptsReport::Columns() const {
+CDailyReport::Layout CDailyApptsReport::MakeLayout() const {
     // END a quarter of the print width from the paper's left edge, wherever the printer's page
     // area starts; with a wide left margin that is inside START, and fitting the times moves it
     // right of them.
     const int end = m_printRect.Width() / 4 + m_avgCharWidth -
                     static_cast<int>(ReadDeviceCaps(*m_printer).physicalOffsetX);
-    return ApptRow(*this, m_appts, {m_column1, end, m_column2}, m_printRect.right);
-}
-
-void CDailyApptsReport::DrawHeads() {
-    DrawHeadRow(*m_dc, *this, Columns(), m_printRect.top + 2 * m_lineHeight, kApptHeads);
-}
-
-void CDailyApptsReport::DrawRecords(int page) {
-    const auto* appts = PageOf(m_pages, page);
-    if (!appts)
-        return;
-    const ColumnRow row = Columns();
-    for (int index : *appts) {
-        m_y += m_lineHeight;
-        row.Draw(*m_dc, m_y, ApptLine(m_appts[static_cast<size_t>(index)]));
-    }
+    return {{ApptList(*this, m_appts, {m_column1, end, m_column2}, m_printRect.right)}, false};
 }

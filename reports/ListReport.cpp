@@ -17,12 +17,6 @@ void CListReport::ShrinkOnNarrowPaper() {
         m_pointSize = 8;
         MakeFonts(false);
     }
-    if (m_printRect.Width() <= 0)
-        return;
-    while (m_pointSize > 6 && !ColumnsFit()) {
-        --m_pointSize;
-        MakeFonts(false);
-    }
 }
 
 bool CListReport::PrintPage(QPainter& dc, int page) {

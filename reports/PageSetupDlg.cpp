@@ -15,9 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The room the margins must leave on each side of the paper, in thousandths of an inch.
-constexpr int kLeastPrintArea = 500;
-
 QDoubleSpinBox* MarginBox(QWidget* parent, const char* name, int thousandths) {
     auto* box = new QDoubleSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -108,10 +105,13 @@ void CPageSetupDlg::accept() {
     QSizeF size = paper.size(QPageSize::Inch) * 1000.0;
     if (orientation == QPageLayout::Landscape)
         size.transpose();
-    if (margins.left + margins.right > size.width() - kLeastPrintArea ||
-        margins.top + margins.bottom > size.height() - kLeastPrintArea) {
-        MessageBoxA(this, "The margins leave too little of the paper to print on.", "Page Setup",
-                    MB_OK | MB_ICONEXCLAMATION);
+    if (margins.left + margins.right > size.width() - kLeastPrintWidth ||
+        margins.top + margins.bottom > size.height() - kLeastPrintHeight) {
+        const QString message = QStringLiteral("The margins leave too little of the paper to print on. The "
+                                               "reports need at least %1 in across and %2 in down.")
+                                    .arg(kLeastPrintWidth / 1000.0, 0, 'f', 2)
+                                    .arg(kLeastPrintHeight / 1000.0, 0, 'f', 2);
+        MessageBoxA(this, message.toUtf8().constData(), "Page Setup", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     m_paper = paper;

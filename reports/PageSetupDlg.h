@@ -26,6 +26,12 @@ public:
         friend bool operator==(const Margins&, const Margins&) = default;
     };
 
+    // The least the margins leave of the paper, turned as chosen, in thousandths of an inch: every
+    // report lays out in that area at the sizes it prints in (a person of the address book with its
+    // phone numbers wrapped, the daily plan's lists one below the other).
+    static constexpr int kLeastPrintWidth = 2750;
+    static constexpr int kLeastPrintHeight = 3500;
+
     // papers: the choices offered; the current paper is added when it is not among them.
     CPageSetupDlg(std::vector<QPageSize> papers, const QPageSize& paper, QPageLayout::Orientation orientation,
                   const Margins& margins, QWidget* parent = nullptr);
@@ -34,7 +40,8 @@ public:
     QPageLayout::Orientation Orientation() const { return m_orientation; }
     const Margins& PageMargins() const { return m_margins; }
 
-    // Takes the controls' values; refuses margins that leave less than half an inch to print on.
+    // Takes the controls' values; refuses margins that leave less than the least print area, with a
+    // message that names it.
     void accept() override;
 
 private:

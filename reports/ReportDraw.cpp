@@ -75,35 +75,46 @@ void TextOutRightAligned(QPainter& dc, int left, int right, int y, const QString
     TextOut(dc, right - TextWidth(dc, fitted), y, fitted);
 }
 
+QStringList WrapLines(QPaintDevice* device, const QFont& font, int width, const QString& text) {
+    const QFontMetrics metrics(font, device);
+    QStringList lines;
+    QStringList paragraphs = text.split(QChar('\n'));
+    if (paragraphs.last().isEmpty())
+        paragraphs.removeLast();
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            // The layout keeps some runs (a time, a number) whole on a line narrower than them;
+            // those are broken at the last character that fits.
+            QString rest = paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            while (rest.size() > 1 && metrics.horizontalAdvance(rest) > width) {
+                qsizetype fits = 1;
+                while (fits + 1 < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= width)
+                    ++fits;
+                lines << rest.left(fits).trimmed();
+                rest = rest.mid(fits).trimmed();
+            }
+            lines << rest;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
 void DrawWrapped(QPainter& dc, const QRect& rect, const QString& text, bool withLeading) {
     if (text.isEmpty())
         return;
     const QFontMetrics metrics(dc.font(), dc.device());
     const int lineHeight = metrics.height() + (withLeading ? metrics.leading() : 0);
     const int room = lineHeight > 0 && rect.width() > 0 ? rect.height() / lineHeight : 0;
-    QStringList lines;
-    bool leftOver = false;
-    QStringList paragraphs = text.split(QChar('\n'));
-    if (paragraphs.last().isEmpty())
-        paragraphs.removeLast();
-    for (const QString& paragraph : paragraphs) {
-        QTextLayout layout(paragraph, dc.font(), dc.device());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(1, rect.width()));
-            if (lines.size() == room) {
-                leftOver = true;
-                break;
-            }
-            lines << paragraph.mid(line.textStart(), line.textLength());
-        }
-        layout.endLayout();
-        if (leftOver)
-            break;
-    }
+    QStringList lines = WrapLines(dc.device(), dc.font(), rect.width(), text);
+    const bool leftOver = lines.size() > room;
+    lines = lines.mid(0, room);
     const QString ellipsis(QChar(0x2026));
     if (leftOver && !lines.isEmpty()) {
         // The ellipsis shows that the cell holds more than it prints.
@@ -114,7 +125,7 @@ void DrawWrapped(QPainter& dc, const QRect& rect, const QString& text, bool with
     }
     QStringList shown;
     for (int i = 0; i < lines.size(); ++i) {
-        shown << FitToWidth(dc, lines[i].trimmed(), rect.width());
+        shown << FitToWidth(dc, lines[i], rect.width());
         if (!shown.last().isEmpty())
             TextOut(dc, rect.left(), rect.top() + i * lineHeight, shown.last());
     }
@@ -231,10 +242,10 @@ QString ShortDate(const CDateTime& date) {
     return Text(date.FormatDate(nullptr));
 }
 
-std::vector<std::vector<int>> PaginateLines(int recordCount, int linesPerRecord, int lineHeight, int top,
+std::vector<std::vector<int>> PaginateLines(const std::vector<int>& lines, int lineHeight, int top,
                                             int bottom) {
     std::vector<std::vector<int>> pages;
-    if (recordCount <= 0)
+    if (lines.empty())
         return pages;
     pages.emplace_back();
     // Every page draws its title and starts its records two lines below the top, so every page
@@ -242,28 +253,50 @@ std::vector<std::vector<int>> PaginateLines(int recordCount, int linesPerRecord,
     // more, printed over the footer.
     const int firstRecordTop = top + 2 * lineHeight;
     int y = firstRecordTop;
-    for (int record = 0; record < recordCount; ++record) {
-        y += linesPerRecord * lineHeight;
+    for (size_t record = 0; record < lines.size(); ++record) {
+        y += lines[record] * lineHeight;
         // A page always takes at least one record, so a record taller than the page still prints.
         if (y >= bottom && !pages.back().empty()) {
             pages.emplace_back();
-            y = firstRecordTop + linesPerRecord * lineHeight;
+            y = firstRecordTop + lines[record] * lineHeight;
         }
-        pages.back().push_back(record);
+        pages.back().push_back(static_cast<int>(record));
     }
     return pages;
 }
 
-std::vector<std::vector<int>> PaginateRows(int recordCount, int lineHeight, int top, int bottom) {
-    std::vector<std::vector<int>> pages;
-    if (recordCount <= 0 || lineHeight <= 0)
-        return pages;
-    // The records' lines start below the heads (two lines under the top) and end above the footer.
-    const int perPage = std::max(1, (bottom - lineHeight - (top + 3 * lineHeight)) / lineHeight);
-    for (int record = 0; record < recordCount; ++record) {
-        if (record % perPage == 0)
+std::vector<std::vector<FlowItem>> FlowLists(const std::vector<std::vector<int>>& heights, int linesPerPage) {
+    std::vector<std::vector<FlowItem>> pages;
+    const int room = std::max(2, linesPerPage);
+    int line = 0;
+    for (size_t list = 0; list < heights.size(); ++list) {
+        const auto& records = heights[list];
+        if (records.empty())
+            continue;
+        const int listIndex = static_cast<int>(list);
+        const auto startPage = [&] {
             pages.emplace_back();
-        pages.back().push_back(record);
+            pages.back().push_back({listIndex, -1, 0, 1});
+            line = 1;
+        };
+        if (pages.empty()) {
+            startPage();
+        } else {
+            line += 1;
+            if (line + 1 + std::min(records.front(), room - 1) > room) {
+                startPage();
+            } else {
+                pages.back().push_back({listIndex, -1, line, 1});
+                ++line;
+            }
+        }
+        for (size_t record = 0; record < records.size(); ++record) {
+            const int lines = std::clamp(records[record], 1, room - 1);
+            if (line + lines > room)
+                startPage();
+            pages.back().push_back({listIndex, static_cast<int>(record), line, lines});
+            line += lines;
+        }
     }
     return pages;
 }

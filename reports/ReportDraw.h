@@ -45,6 +45,9 @@ void TextOutFitted(QPainter& dc, int x, int y, int right, const QString& text);
 void TextOutCentred(QPainter& dc, int left, int right, int y, const QString& text);
 // The text ending at x = right, cut with an ellipsis at `left` when it is wider than that.
 void TextOutRightAligned(QPainter& dc, int left, int right, int y, const QString& text);
+// The text in lines of at most `width` pixels in the font, broken at word boundaries (a word wider
+// than that anywhere), each line trimmed; a newline starts a new line.
+QStringList WrapLines(QPaintDevice* device, const QFont& font, int width, const QString& text);
 // The text in lines broken at word boundaries (a word wider than the rectangle anywhere) from the
 // rectangle's top, one line height apart (with the font's leading when asked). Only whole lines
 // inside the rectangle are drawn; when text is left over, the last line drawn ends in an ellipsis.
@@ -87,15 +90,25 @@ QString ShortTime(const CDateTime& time);
 // A date in the user's short date form.
 QString ShortDate(const CDateTime& date);
 
-// Splits records of `linesPerRecord` lines into pages of the print rectangle from top to bottom:
+// Splits records, each `lines[i]` lines high, into pages of the print rectangle from top to bottom:
 // every page starts its records two lines below the top, under the title, and a page takes a
 // record only while the record ends above the bottom. Each page lists its record indexes.
-std::vector<std::vector<int>> PaginateLines(int recordCount, int linesPerRecord, int lineHeight, int top,
+std::vector<std::vector<int>> PaginateLines(const std::vector<int>& lines, int lineHeight, int top,
                                             int bottom);
 
-// Splits one-line records into pages whose lines all stay above the footer line: every page holds
-// the title and the column heads above its records.
-std::vector<std::vector<int>> PaginateRows(int recordCount, int lineHeight, int top, int bottom);
+// Where a list's heads line or one of its records lands on a page: the line counted from the top of
+// the page's lists (two lines below the print rectangle's top) and the lines it takes there.
+struct FlowItem {
+    int list = 0;
+    int record = -1; // -1 for the list's heads
+    int line = 0;
+    int lines = 1;
+};
+// Lays lists of records over pages of `linesPerPage` lines, one list after another; `heights` gives
+// each record's lines. A list starts with its heads line, after a blank line unless it starts a page;
+// a page that goes on with a list repeats its heads; a record that does not fit below what a page
+// holds starts the next page, and one taller than a page fills the page. Empty lists are left out.
+std::vector<std::vector<FlowItem>> FlowLists(const std::vector<std::vector<int>>& heights, int linesPerPage);
 
 // A month's small calendar at (x0, y0), 21 average characters wide and 8 lines high, in the
 // painter's font; `title` is the month name text, followed by a space and the year.

@@ -304,6 +304,35 @@ TEST_F(ListReports, NarrowPaperPrintsTheDailyReportsAndTheAddressBookAtEightPoin
     }
 }
 
+// On paper wider than 6 inches the chosen size holds whatever the margins: long descriptions wrap
+// in their column instead of the report printing smaller.
+TEST_F(ListReports, WidePaperKeepsTheChosenSize) {
+    const struct {
+        int kind;
+        int points;
+        int margin;
+    } cases[] = {{kReportDailyPlan, 20, 750},
+                 {kReportDailyPlan, 16, 1500},
+                 {kReportDailyTasks, 20, 1500},
+                 {kReportDailyAppts, 20, 1500},
+                 {kReportAddressBook, 16, 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.points << " pt, " << c.margin);
+        ReportInput input;
+        input.kind = c.kind;
+        input.persons = {Person("Jane", "Doe")};
+        input.tasks = {Task("Call the landlord about the broken heating in the back bedroom", 1)};
+        input.appts = {Appt("Quarterly budget review with the regional accounts team", 9)};
+        PdfReport pdf(input,
+                      ReportLayout{PdfReport::Letter(), QPageLayout::Portrait,
+                                   QStringLiteral("Times New Roman"), c.points, c.margin},
+                      Pdf("wide.pdf"));
+        ASSERT_TRUE(pdf.Write());
+        EXPECT_EQ(pdf.Report().PointSize(), c.points);
+        EXPECT_EQ(pdf.Report().NormalFont().pixelSize(), c.points * PdfReport::kDpi / 72);
+    }
+}
+
 TEST_F(ListReports, LongTextsStayInsideTheirCells) {
     const QString longText = QString(QStringLiteral("Lorem ipsum dolor ")).repeated(112);
     ReportInput input;
@@ -319,13 +348,16 @@ TEST_F(ListReports, LongTextsStayInsideTheirCells) {
     const int q = r.Width() / 4;
     const int xt = A / 2 + report.Column2();
     const int row = r.top + 3 * L;
-    // The task's description stops before the priority; the appointment's before the divider.
-    EXPECT_TRUE(HasInk(image, QRect(xt, row, q / 2, L)));
-    EXPECT_FALSE(HasInk(image, QRect(xt + q - A / 2 + 1, row, A / 2 - 2, L)));
-    EXPECT_FALSE(HasInk(image, QRect(report.Column2() + 2, row, A / 2 - 3, L)));
-    // Nothing of either spills into the next line.
-    EXPECT_FALSE(HasInk(image, QRect(r.left + 2, row + L + 2, report.Column2() - r.left - 4, L)));
-    EXPECT_FALSE(HasInk(image, QRect(report.Column2() + 2, row + L + 2, r.right - report.Column2() - 4, L)));
+    // The task's description stops before the priority and the appointment's before the divider,
+    // on the record's first line and on the lines it wraps onto.
+    for (int line = 0; line < 3; ++line) {
+        const int y = row + line * L;
+        EXPECT_TRUE(HasInk(image, QRect(xt, y, q / 2, L))) << line;
+        EXPECT_FALSE(HasInk(image, QRect(xt + q - A / 2 + 1, y, A / 2 - 2, L))) << line;
+        EXPECT_FALSE(HasInk(image, QRect(report.Column2() + 2, y, A / 2 - 3, L))) << line;
+    }
+    // Under the first line nothing is drawn in the task's priority and due-date columns.
+    EXPECT_FALSE(HasInk(image, QRect(xt + q + 2, row + L + 2, r.right - xt - q - 4, L)));
 
     ReportInput book;
     book.kind = kReportAddressBook;
@@ -347,25 +379,20 @@ TEST_F(ListReports, LongTextsStayInsideTheirCells) {
 }
 
 // On narrow paper and with wide margins the daily reports keep their columns in the frame: times,
-// priority words and dates print whole, taking room from the description, and a description too
-// long for what is left ends in an ellipsis at its column.
-TEST_F(ListReports, NarrowLayoutsPrintFixedValuesWholeAndCutDescriptionsWithAnEllipsis) {
+// priority words and dates print whole, and the description wraps onto further lines in what is
+// left, so every word of it prints.
+TEST_F(ListReports, NarrowLayoutsPrintFixedValuesAndWholeDescriptions) {
     const QString longDesc = QStringLiteral("Quarterly budget review with the regional accounts team");
     const struct {
         const char* name;
         ReportLayout layout;
-        bool roomForAllValues;
     } layouts[] = {
         {"A5 portrait",
-         {QPageSize(QPageSize::A5), QPageLayout::Portrait, QStringLiteral("Times New Roman"), 10, 750},
-         true},
+         {QPageSize(QPageSize::A5), QPageLayout::Portrait, QStringLiteral("Times New Roman"), 10, 750}},
         {"Letter, 1.5 in margins",
-         {QPageSize(QPageSize::Letter), QPageLayout::Portrait, QStringLiteral("DejaVu Serif"), 12, 1500},
-         true},
-        // Too narrow for everything: the description keeps a part of its column.
+         {QPageSize(QPageSize::Letter), QPageLayout::Portrait, QStringLiteral("DejaVu Serif"), 12, 1500}},
         {"A5 portrait, 1.5 in margins",
-         {QPageSize(QPageSize::A5), QPageLayout::Portrait, QStringLiteral("DejaVu Serif"), 12, 1500},
-         false},
+         {QPageSize(QPageSize::A5), QPageLayout::Portrait, QStringLiteral("DejaVu Serif"), 12, 1500}},
     };
     for (int kind : {kReportDailyPlan, kReportDailyTasks, kReportDailyAppts}) {
         ReportInput input;
@@ -378,22 +405,65 @@ TEST_F(ListReports, NarrowLayoutsPrintFixedValuesWholeAndCutDescriptionsWithAnEl
             SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << row.name);
             PdfReport pdf(input, row.layout, Pdf("narrow.pdf"));
             ASSERT_TRUE(pdf.Write());
-            const QString text = Squeezed(PdfPages(Pdf("narrow.pdf")).value(0));
-            // The descriptions, cut: pdftotext spells the ellipsis as three dots.
-            const int cut =
-                static_cast<int>(text.count(QRegularExpression(QStringLiteral("Qu[a-z ]*\\.\\.\\."))));
-            EXPECT_EQ(cut, kind == kReportDailyPlan ? 2 : 1) << text.toStdString();
-            EXPECT_FALSE(text.contains(longDesc)) << text.toStdString();
-            if (!row.roomForAllValues)
-                continue;
+            const QString text = PdfPages(Pdf("narrow.pdf")).value(0);
+            // pdftotext spells an ellipsis as three dots.
+            EXPECT_FALSE(text.contains(QStringLiteral("..."))) << text.toStdString();
+            const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")));
+            for (const QString& word : longDesc.split(' '))
+                EXPECT_EQ(words.count(word), kind == kReportDailyPlan ? 2 : 1) << word.toStdString();
             QStringList whole;
             if (kind != kReportDailyAppts)
                 whole << QStringLiteral("Medium") << report_draw::ShortDate(task.m_DateDue);
             if (kind != kReportDailyTasks)
-                whole << QStringLiteral("10:30 A 11:00 A");
+                whole << QStringLiteral("10:30 A") << QStringLiteral("11:00 A");
             for (const QString& value : whole)
                 EXPECT_TRUE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
         }
+    }
+}
+
+// In a column too narrow for a phone line the number goes on over the next line of the column, and
+// the person's block grows by those lines, its rule staying under them.
+TEST_F(ListReports, AddressBookWrapsPhoneNumbersInNarrowColumns) {
+    ReportInput input;
+    input.kind = kReportAddressBook;
+    for (int i = 0; i < 12; ++i) {
+        CPerson person = Person("Bartholomew", QStringLiteral("Person%1").arg(i).toUtf8().constData());
+        person.m_HmPhone = "(555) 555-0100";
+        person.m_WkPhone = "(555) 555-0199";
+        person.m_WkExt = "12345";
+        person.m_WkFax = "(555) 555-0198";
+        person.m_Pager = "(555) 555-0197";
+        person.m_CelPhone = "(555) 555-0196";
+        input.persons.push_back(person);
+    }
+    const struct {
+        const char* name;
+        ReportLayout layout;
+        bool wraps;
+    } layouts[] = {
+        {"Letter",
+         {PdfReport::Letter(), QPageLayout::Portrait, QStringLiteral("Times New Roman"), 10, 750},
+         false},
+        {"A5 portrait, 1.5 in margins",
+         {QPageSize(QPageSize::A5), QPageLayout::Portrait, QStringLiteral("Times New Roman"), 10, 1500},
+         true},
+        {"Letter, 2.75 in across, 12 pt",
+         {PdfReport::Letter(), QPageLayout::Portrait, QStringLiteral("Times New Roman"), 12, 2875},
+         true},
+    };
+    for (const auto& row : layouts) {
+        SCOPED_TRACE(row.name);
+        PdfReport pdf(input, row.layout, Pdf("phones.pdf"));
+        ASSERT_TRUE(pdf.Write());
+        auto& report = static_cast<CAddressBookReport&>(pdf.Report());
+        for (int lines : report.PersonLines())
+            EXPECT_EQ(lines > 8, row.wraps);
+        const QString text = PdfPages(Pdf("phones.pdf")).join(' ');
+        for (const char* number : {"(555) 555-0100", "(555) 555-0199", "12345", "(555) 555-0198",
+                                   "(555) 555-0197", "(555) 555-0196"})
+            EXPECT_EQ(text.count(QString::fromLatin1(number)), 12) << number;
+        EXPECT_FALSE(text.contains(QStringLiteral("55..."))) << text.toStdString();
     }
 }
 

@@ -130,8 +130,9 @@ TEST_F(ReportDialogs, PageSetupCancelLeavesThePreviewAndThePrintoutAsTheyWere) {
     }
 }
 
-// Margins that leave less than half an inch of the paper (turned as chosen) are refused with a
-// message, and the dialog stays open with its values.
+// Margins that leave less than the least print area (2.75 in across, 3.5 in down, on the paper
+// turned as chosen) are refused with a message that names it, and the dialog stays open with its
+// values.
 TEST_F(ReportDialogs, PageSetupRefusesMarginsThatLeaveTooLittleToPrintOn) {
     struct Case {
         QPageSize::PageSizeId paper;
@@ -139,12 +140,20 @@ TEST_F(ReportDialogs, PageSetupRefusesMarginsThatLeaveTooLittleToPrintOn) {
         double left, right, top, bottom;
         bool taken;
     };
+    // A5 is 5.83 by 8.27 in: 1.54 in at each side leaves 2.75 in across; 2.38 in above and below
+    // leaves 3.5 in down.
     const Case cases[] = {
         {QPageSize::A5, QPageLayout::Portrait, 1.5, 1.5, 1.5, 1.5, true},
-        {QPageSize::A5, QPageLayout::Portrait, 2.7, 2.7, 0.5, 0.5, false},
-        {QPageSize::A5, QPageLayout::Landscape, 0.5, 0.5, 2.7, 2.7, false},
-        {QPageSize::A5, QPageLayout::Landscape, 2.7, 2.7, 0.5, 0.5, true},
-        {QPageSize::Letter, QPageLayout::Portrait, 0.5, 0.5, 5.0, 5.0, true},
+        {QPageSize::A5, QPageLayout::Portrait, 1.54, 1.54, 2.38, 2.38, true},
+        {QPageSize::A5, QPageLayout::Portrait, 1.55, 1.54, 0.5, 0.5, false},
+        {QPageSize::A5, QPageLayout::Portrait, 0.5, 0.5, 2.39, 2.39, false},
+        {QPageSize::A5, QPageLayout::Portrait, 2.0, 2.0, 0.5, 0.5, false},
+        {QPageSize::A5, QPageLayout::Portrait, 2.65, 2.65, 0.5, 0.5, false},
+        {QPageSize::A5, QPageLayout::Landscape, 0.5, 0.5, 2.0, 2.0, false},
+        {QPageSize::A5, QPageLayout::Landscape, 2.38, 2.38, 1.16, 1.16, true},
+        {QPageSize::A5, QPageLayout::Landscape, 0.5, 0.5, 1.17, 1.17, false},
+        {QPageSize::Letter, QPageLayout::Portrait, 0.5, 0.5, 5.0, 5.0, false},
+        {QPageSize::Letter, QPageLayout::Portrait, 2.87, 2.88, 3.75, 3.75, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.paper << " " << c.orientation << " " << c.left << " " << c.top);
@@ -161,7 +170,12 @@ TEST_F(ReportDialogs, PageSetupRefusesMarginsThatLeaveTooLittleToPrintOn) {
         prompt.AnswerMessageBox(IDOK);
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.taken);
-        EXPECT_EQ(prompt.MessageBoxes().size(), c.taken ? 0u : 1u);
+        ASSERT_EQ(prompt.MessageBoxes().size(), c.taken ? 0u : 1u);
+        if (!c.taken) {
+            EXPECT_EQ(std::string(prompt.MessageBoxes()[0].text.c_str()),
+                      "The margins leave too little of the paper to print on. The reports need at least "
+                      "2.75 in across and 3.50 in down.");
+        }
         if (c.taken) {
             EXPECT_EQ(dialog.PageMargins(),
                       (CPageSetupDlg::Margins{int(c.left * 1000), int(c.top * 1000), int(c.right * 1000),

@@ -1,4 +1,5 @@
 #include "reports/CalendarReports.h"
+#include "reports/PageSetupDlg.h"
 #include "reports/ReportDraw.h"
 
 #include "tests/reports/report_pdf.h"
@@ -198,23 +199,37 @@ std::vector<std::pair<int, QString>> RecordTexts(const ReportInput& input) {
     return texts;
 }
 
-// Texts a reader must see whole: the column heads, the times, priority words and dates of the
-// daily reports, and their short descriptions.
+// Texts a reader must see whole, without their white space: the column heads, the times, priority
+// words, dates and descriptions of the daily reports, and the names and phone lines of the address
+// book.
 QSet<QString> WholeTexts(const ReportInput& input) {
     QSet<QString> whole;
+    if (input.kind == kReportAddressBook) {
+        for (const CPerson& p : input.persons) {
+            const QString work = p.m_WkExt.IsEmpty()
+                                     ? QStringLiteral("Work Phone: %1").arg(report_draw::Text(p.m_WkPhone))
+                                     : QStringLiteral("Work Phone: %1 Ext. %2")
+                                           .arg(report_draw::Text(p.m_WkPhone), report_draw::Text(p.m_WkExt));
+            for (const QString& text :
+                 {PersonName(p), QStringLiteral("Home Phone: %1").arg(report_draw::Text(p.m_HmPhone)), work,
+                  QStringLiteral("Fax: %1").arg(report_draw::Text(p.m_WkFax)),
+                  QStringLiteral("Pager: %1").arg(report_draw::Text(p.m_Pager)),
+                  QStringLiteral("CelPhone: %1").arg(report_draw::Text(p.m_CelPhone))})
+                whole << Squeezed(text);
+        }
+        return whole;
+    }
     if (input.kind != kReportDailyPlan && input.kind != kReportDailyTasks && input.kind != kReportDailyAppts)
         return whole;
-    whole << QStringLiteral("START") << QStringLiteral("END") << QStringLiteral("APPOINTMENT")
-          << QStringLiteral("TASK") << QStringLiteral("PRIORITY") << QStringLiteral("DUE DATE");
+    for (const char* head : {"START", "END", "APPOINTMENT", "TASK", "PRIORITY", "DUE DATE"})
+        whole << Squeezed(QString::fromLatin1(head));
     for (const CTask& task : input.tasks) {
-        whole << report_draw::PriorityWord(task.m_Priority) << report_draw::ShortDate(task.m_DateDue);
-        if (task.m_Desc.GetLength() <= 10)
-            whole << report_draw::Text(task.m_Desc);
+        whole << report_draw::PriorityWord(task.m_Priority)
+              << Squeezed(report_draw::ShortDate(task.m_DateDue)) << Squeezed(report_draw::Text(task.m_Desc));
     }
     for (const CAppt& appt : input.appts) {
-        whole << report_draw::ShortTime(appt.m_StartTime) << report_draw::ShortTime(appt.m_EndTime);
-        if (appt.m_Desc.GetLength() <= 10)
-            whole << report_draw::Text(appt.m_Desc);
+        whole << Squeezed(report_draw::ShortTime(appt.m_StartTime))
+              << Squeezed(report_draw::ShortTime(appt.m_EndTime)) << Squeezed(report_draw::Text(appt.m_Desc));
     }
     return whole;
 }
@@ -335,7 +350,8 @@ std::vector<std::vector<PdfWord>> CheckRendering(WatchedPdf& pdf, const ReportIn
         if (fit.text.trimmed().isEmpty())
             continue;
         const bool complete = Squeezed(fit.shown) == Squeezed(fit.text);
-        if (!complete && (fit.shown.isEmpty() || !fit.shown.endsWith(kEllipsis) || whole.contains(fit.text)))
+        if (!complete &&
+            (fit.shown.isEmpty() || !fit.shown.endsWith(kEllipsis) || whole.contains(Squeezed(fit.text))))
             badCuts << QStringLiteral("page %1: \"%2\" as \"%3\"").arg(fit.page + 1).arg(fit.text, fit.shown);
         for (const QString& line : fit.text.split(QChar('\n'), Qt::SkipEmptyParts)) {
             ++drawnLines[{fit.page, line}];
@@ -378,6 +394,42 @@ protected:
     TempDir m_dir;
 };
 
+// The layouts of one paper and orientation: every face and size with half-inch and inch-and-a-half
+// margins, and the smallest areas Page Setup accepts, the narrowest and the lowest, with the face
+// that sets the widest text and the one the reports start with.
+std::vector<std::pair<QString, ReportLayout>> Layouts(const Paper& paper,
+                                                      QPageLayout::Orientation orientation) {
+    std::vector<std::pair<QString, ReportLayout>> layouts;
+    const auto add = [&](const char* face, int points, int leftRight, int topBottom) {
+        const ReportLayout layout{
+            QPageSize(paper.id), orientation, QString::fromLatin1(face), points, leftRight, 0,
+            leftRight,           topBottom};
+        layouts.emplace_back(QStringLiteral("%1 pt, margins %2 in across, %3 in down")
+                                 .arg(points)
+                                 .arg(leftRight / 1000.0)
+                                 .arg(topBottom / 1000.0),
+                             layout);
+    };
+    for (const char* face : kFaces) {
+        for (int points : {8, 10, 12}) {
+            for (int margin : {500, 1500})
+                add(face, points, margin, margin);
+        }
+    }
+    QSizeF size = QPageSize(paper.id).size(QPageSize::Inch) * 1000.0;
+    if (orientation == QPageLayout::Landscape)
+        size.transpose();
+    const int narrowest = static_cast<int>(size.width() - CPageSetupDlg::kLeastPrintWidth) / 2;
+    const int lowest = static_cast<int>(size.height() - CPageSetupDlg::kLeastPrintHeight) / 2;
+    for (const char* face : {kFaces[0], kFaces[2]}) {
+        for (int points : {8, 10, 12}) {
+            add(face, points, narrowest, 500);
+            add(face, points, 500, lowest);
+        }
+    }
+    return layouts;
+}
+
 TEST_P(ReportLayoutTable, PagesKeepTheirInvariants) {
     const Kind& kind = kKinds[std::get<0>(GetParam())];
     const Paper& paper = kPapers[std::get<1>(GetParam())];
@@ -386,51 +438,44 @@ TEST_P(ReportLayoutTable, PagesKeepTheirInvariants) {
     for (QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
         const QString orientationName =
             orientation == QPageLayout::Portrait ? QStringLiteral("portrait") : QStringLiteral("landscape");
-        for (const char* face : kFaces) {
-            for (int points : {8, 10, 12}) {
-                for (int margin : {500, 1500}) {
-                    std::vector<std::vector<PdfWord>> reference;
-                    for (double unprintable : {0.0, 10.0}) {
-                        const ReportLayout layout{
-                            QPageSize(paper.id), orientation, QString::fromLatin1(face), points, margin,
-                            unprintable};
-                        const QString row =
-                            QStringLiteral("%1 %2 %3, %4 %5 pt, margins %6 in, unprintable %7 mm")
-                                .arg(QString::fromLatin1(kind.name), QString::fromLatin1(paper.name),
-                                     orientationName, layout.face)
-                                .arg(points)
-                                .arg(margin / 1000.0)
-                                .arg(unprintable);
-                        SCOPED_TRACE(row.toStdString());
-                        WatchedPdf pdf(input, layout, file);
-                        const auto words = CheckRendering(pdf, input, file);
-                        if (layout.face == QLatin1String(kFaces[0]) && points == 12 && unprintable > 0)
-                            KeepArtifact(file, QStringLiteral("layout_%1_%2_%3_12pt_%4in.pdf")
-                                                   .arg(QString::fromLatin1(kind.name),
-                                                        QString::fromLatin1(paper.name), orientationName)
-                                                   .arg(margin / 1000.0));
-                        if (reference.empty()) {
-                            reference = words;
-                            continue;
-                        }
-                        // The same words at the same places in the frame.
-                        ASSERT_EQ(words.size(), reference.size());
-                        QStringList moved;
-                        for (size_t page = 0; page < words.size(); ++page) {
-                            ASSERT_EQ(words[page].size(), reference[page].size()) << "page " << page + 1;
-                            for (size_t w = 0; w < words[page].size(); ++w) {
-                                const PdfWord& a = reference[page][w];
-                                const PdfWord& b = words[page][w];
-                                if (a.text != b.text || std::abs(a.box.left() - b.box.left()) > kTolerance ||
-                                    std::abs(a.box.top() - b.box.top()) > kTolerance)
-                                    moved << QStringLiteral("page %1: \"%2\" at %3 without, \"%4\" at %5")
-                                                 .arg(page + 1)
-                                                 .arg(a.text, Describe(a.box), b.text, Describe(b.box));
-                            }
-                        }
-                        EXPECT_TRUE(moved.isEmpty()) << moved.mid(0, 8).join('\n').toStdString();
+        for (const auto& [name, chosen] : Layouts(paper, orientation)) {
+            std::vector<std::vector<PdfWord>> reference;
+            for (double unprintable : {0.0, 10.0}) {
+                ReportLayout layout = chosen;
+                layout.unprintable = unprintable;
+                const QString row = QStringLiteral("%1 %2 %3, %4 %5, unprintable %6 mm")
+                                        .arg(QString::fromLatin1(kind.name), QString::fromLatin1(paper.name),
+                                             orientationName, layout.face, name)
+                                        .arg(unprintable);
+                SCOPED_TRACE(row.toStdString());
+                WatchedPdf pdf(input, layout, file);
+                const auto words = CheckRendering(pdf, input, file);
+                if (layout.face == QLatin1String(kFaces[0]) && layout.points == 12 && unprintable > 0)
+                    KeepArtifact(file, QStringLiteral("layout_%1_%2_%3_12pt_%4x%5in.pdf")
+                                           .arg(QString::fromLatin1(kind.name),
+                                                QString::fromLatin1(paper.name), orientationName)
+                                           .arg(layout.leftRight / 1000.0)
+                                           .arg(layout.topBottom / 1000.0));
+                if (reference.empty()) {
+                    reference = words;
+                    continue;
+                }
+                // The same words at the same places in the frame.
+                ASSERT_EQ(words.size(), reference.size());
+                QStringList moved;
+                for (size_t page = 0; page < words.size(); ++page) {
+                    ASSERT_EQ(words[page].size(), reference[page].size()) << "page " << page + 1;
+                    for (size_t w = 0; w < words[page].size(); ++w) {
+                        const PdfWord& a = reference[page][w];
+                        const PdfWord& b = words[page][w];
+                        if (a.text != b.text || std::abs(a.box.left() - b.box.left()) > kTolerance ||
+                            std::abs(a.box.top() - b.box.top()) > kTolerance)
+                            moved << QStringLiteral("page %1: \"%2\" at %3 without, \"%4\" at %5")
+                                         .arg(page + 1)
+                                         .arg(a.text, Describe(a.box), b.text, Describe(b.box));
                     }
                 }
+                EXPECT_TRUE(moved.isEmpty()) << moved.mid(0, 8).join('\n').toStdString();
             }
         }
     }

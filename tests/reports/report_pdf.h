@@ -29,6 +29,10 @@ struct ReportLayout {
     // The printer's unprintable margin in millimetres on all four sides, where its page area starts
     // on the paper; 10 mm is a PDF printer's own.
     double unprintable = 10;
+    // Left and right, top and bottom margins in thousandths of an inch where they differ from
+    // `margin` (-1: as `margin`).
+    int leftRight = -1;
+    int topBottom = -1;
 };
 
 // A report of one kind built on a PDF printer at a fixed resolution, as the frame builds it: the
@@ -64,7 +68,9 @@ public:
         QFont font(layout.face);
         font.setPointSize(layout.points);
         m_report->SetFont(font);
-        m_report->SetMargins(layout.margin, layout.margin, layout.margin, layout.margin);
+        const int leftRight = layout.leftRight < 0 ? layout.margin : layout.leftRight;
+        const int topBottom = layout.topBottom < 0 ? layout.margin : layout.topBottom;
+        m_report->SetMargins(leftRight, topBottom, leftRight, topBottom);
     }
 
     CReport& Report() { return *m_report; }
