@@ -149,10 +149,12 @@ protected:
         }
         if (place != Place::New || writer == Writer::Converter)
             WriteFile(written, old);
-        if (place == Place::Replaced0600)
+        if (place == Place::Replaced0600) {
             EXPECT_EQ(chown(written.c_str(), kNobody, kNobody) | chmod(written.c_str(), 0600), 0);
-        if (place == Place::Replaced0640WithGroup || place == Place::Symlink)
+        }
+        if (place == Place::Replaced0640WithGroup || place == Place::Symlink) {
             EXPECT_EQ(chown(written.c_str(), 0, kUsers) | chmod(written.c_str(), 0640), 0);
+        }
 
         Outcome outcome;
         outcome.expected = Expected(writer);

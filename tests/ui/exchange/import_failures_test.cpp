@@ -157,8 +157,9 @@ TEST_F(ImportFailures, EachFailingStepGivesOneErrorBoxAndMarksOnlyWhatWasKept) {
                 EXPECT_EQ(g_doc.IsModified(), Rows() > 0);
                 // Without its begin or its commit, or on a full disk, nothing of the import stays.
                 if (fault == FileStepFault::Action::FailFromThenOn || steps[at] == "commit import" ||
-                    steps[at] == "begin import")
+                    steps[at] == "begin import") {
                     EXPECT_EQ(Rows(), 0);
+                }
             }
     }
 }
