@@ -101,7 +101,6 @@ void CMonthReport::DrawTitle() {
 
 void CMonthReport::DrawGrid(const QRect& grid) {
     QPainter& dc = *m_dc;
-    m_grid = grid;
     const int points = m_pointSize;
     const int left = grid.left();
     const int top = grid.top();

@@ -26,8 +26,6 @@ public:
     // Set by the last drawing of the grid.
     int DayCount() const { return m_dayCount; }
     int WeekRows() const { return m_weekRows; }
-    // The grid's rectangle: a title band, the weekday heads' band and six week bands.
-    QRect GridRect() const { return m_grid; }
     QRect DayRect(int day) const { return m_dayRects[static_cast<size_t>(day - 1)]; }
 
 private:
@@ -39,7 +37,6 @@ private:
     int m_year;
     int m_dayCount = 0;
     int m_weekRows = 0;
-    QRect m_grid;
     QRect m_dayRects[31];
     QPainter* m_dc = nullptr;
 };

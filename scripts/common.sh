@@ -11,6 +11,7 @@ PELM_PACKAGES=(
   clang libclang-rt-14-dev
   tzdata fonts-dejavu-core fonts-liberation
   poppler-utils
+  xvfb qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme
   cups-daemon cups-client libcups2-dev
 )
 

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -64,6 +66,7 @@ void PropertySheet::AddPage(PropertyPage* page) {
     m_switching = true;
     m_tabs->addTab(page, page->Title());
     m_switching = false;
+    PutButtonsLastInTabOrder();
     if (isVisible() && m_current < 0)
         Activate(0);
     else if (m_current >= 0) {
@@ -163,6 +166,10 @@ bool PropertySheet::Activate(int index) {
     if (!page->m_initialized) {
         page->m_initialized = true;
         page->OnInitDialog();
+        // Tab leaves a multi-line field for the next one, as in the system's dialogs.
+        for (QPlainTextEdit* edit : page->findChildren<QPlainTextEdit*>())
+            edit->setTabChangesFocus(true);
+        PutButtonsLastInTabOrder();
     }
     // The page may have changed the sheet (added or removed pages) while initialising.
     if (GetPage(m_current) != page)
@@ -190,8 +197,42 @@ bool PropertySheet::event(QEvent* event) {
 
 void PropertySheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_current < 0 && !m_pages.empty())
+    if (m_current < 0 && !m_pages.empty()) {
         Activate(std::clamp(m_startPage, 0, GetPageCount() - 1));
+        // Typing starts in the first field of the page the sheet opens on, as in the system's sheets.
+        if (QWidget* first = FirstField(GetActivePage()))
+            first->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void PropertySheet::PutButtonsLastInTabOrder() {
+    // Fields made after the buttons (pages are added and fill themselves later) would come after them:
+    // the buttons and the tab row go to the end of the chain, so Tab walks the page's fields first,
+    // then OK, Cancel and the tab row.
+    QWidget* tabRow = m_tabs->tabBar();
+    QWidget* last = previousInFocusChain();
+    // The last control Tab can reach: the order is only set between such controls.
+    while (last != this &&
+           (last == m_ok || last == m_cancel || last == tabRow || last->focusPolicy() == Qt::NoFocus))
+        last = last->previousInFocusChain();
+    if (last == this)
+        return;
+    setTabOrder(last, m_ok);
+    setTabOrder(m_ok, m_cancel);
+    setTabOrder(m_cancel, tabRow);
+}
+
+QWidget* PropertySheet::FirstField(PropertyPage* page) {
+    if (!page)
+        return nullptr;
+    for (QWidget* widget = page->nextInFocusChain(); widget != page; widget = widget->nextInFocusChain()) {
+        if (!page->isAncestorOf(widget))
+            continue;
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(page) &&
+            !widget->focusProxy())
+            return widget;
+    }
+    return nullptr;
 }
 
 int PropertySheet::DoModal(QWidget* owner) {

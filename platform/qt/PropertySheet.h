@@ -46,7 +46,9 @@ private:
 
 // A modal dialog of tabbed pages with OK and Cancel (ids 1 and 2). Changing tabs asks the current
 // page to be left (OnKillActive) and then activates the new one (OnInitDialog once, OnSetActive);
-// OK leaves the current page, applies every page that was initialised and closes with IDOK.
+// OK leaves the current page, applies every page that was initialised and closes with IDOK. The sheet
+// opens with the keyboard focus in the first field of its start page; Tab walks the current page's
+// fields, then OK and Cancel, then the tab row.
 class PropertySheet : public QDialog {
 public:
     explicit PropertySheet(const QString& title = QString(), QWidget* parent = nullptr);
@@ -96,6 +98,9 @@ private:
     void OnTabChanged(int index);
     bool Activate(int index);
     void DestroyPages();
+    void PutButtonsLastInTabOrder();
+    // The first control of the page that Tab reaches, or null.
+    static QWidget* FirstField(PropertyPage* page);
 
     QTabWidget* m_tabs;
     QPushButton* m_ok;

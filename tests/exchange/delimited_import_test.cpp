@@ -215,35 +215,45 @@ void ExpectConsistentAfterImport(int reported) {
     EXPECT_NE(sqlite3_get_autocommit(g_db.Handle()), 0);
 }
 
-TEST_F(DelimitedImport, AWriteFailurePartWayStopsWithOneMessageAndKeepsTheRowsBefore) {
-    WriteFile(PersonLines(300));
-    Columns({"LastName", "Notes"});
-    g_db.ExecDml("create trigger Failing before insert on Person when (select count(*) from Person) >= 100 "
-                 "begin select raise(abort, 'disk I/O error'); end");
-
-    EXPECT_EQ(g_doc.ImportAddressBookCsv(m_spec), 100);
-    const auto boxes = Prompt().MessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Error Adding Address Book Entry");
-    EXPECT_GE(boxes[0].text.Find("disk I/O error"), 0);
-    g_db.ExecDml("drop trigger Failing");
-    ExpectConsistentAfterImport(100);
-    EXPECT_EQ(g_db.ExecScalar("select count(*) from Person where LName = 'Person100'"), 1);
-    EXPECT_TRUE(g_doc.IsModified());
-}
-
-// The person's row is written, its membership is refused: the row goes again, and the document
-// holds the persons before it whole.
-TEST_F(DelimitedImport, APersonWhoseMembershipFailsIsTakenOutAgain) {
-    WriteFile(PersonLines(10));
-    Columns({"LastName", "Notes"});
-    g_db.ExecDml("create trigger Failing before insert on PersonPhGroup when (select count(*) from "
-                 "PersonPhGroup) >= 4 begin select raise(abort, 'disk I/O error'); end");
-    EXPECT_EQ(g_doc.ImportAddressBookCsv(m_spec), 4);
-    ASSERT_EQ(Prompt().MessageBoxes().size(), 1u);
-    g_db.ExecDml("drop trigger Failing");
-    ExpectConsistentAfterImport(4);
-    EXPECT_EQ(Count("select count(*) from Person where LName = 'Person5'"), 0);
+// A write that fails part-way through the persons stops the import with one message naming the
+// failure; the persons before the failing one are kept whole (a person whose membership failed is
+// taken out again), it and those after are not.
+TEST_F(DelimitedImport, AWriteFailurePartWayStopsWithOneMessageAndKeepsThePersonsBefore) {
+    struct Case {
+        const char* name;
+        int lines;
+        const char* trigger; // the table and condition of the failing insert
+        int kept;
+    };
+    const Case cases[] = {
+        {"the hundred-and-first row", 300, "Person when (select count(*) from Person) >= 100", 100},
+        {"a membership", 10, "PersonPhGroup when (select count(*) from PersonPhGroup) >= 4", 4},
+        {"deep inside a later batch", 700, "Person when new.LName = 'Person400'", 399},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_db.ExecDml("delete from PersonPhGroup");
+        g_db.ExecDml("delete from Person");
+        g_doc.SetModifiedFlag(false, false);
+        Prompt().Clear();
+        WriteFile(PersonLines(c.lines));
+        Columns({"LastName", "Notes"});
+        g_db.ExecDml((std::string("create trigger Failing before insert on ") + c.trigger +
+                      " begin select raise(abort, 'disk I/O error'); end")
+                         .c_str());
+        EXPECT_EQ(g_doc.ImportAddressBookCsv(m_spec), c.kept);
+        const auto boxes = Prompt().MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Error Adding Address Book Entry");
+        EXPECT_GE(boxes[0].text.Find("disk I/O error"), 0);
+        g_db.ExecDml("drop trigger Failing");
+        ExpectConsistentAfterImport(c.kept);
+        const std::string last = "Person" + std::to_string(c.kept);
+        const std::string next = "Person" + std::to_string(c.kept + 1);
+        EXPECT_EQ(Count(("select count(*) from Person where LName = '" + last + "'").c_str()), 1);
+        EXPECT_EQ(Count(("select count(*) from Person where LName = '" + next + "'").c_str()), 0);
+        EXPECT_TRUE(g_doc.IsModified());
+    }
 }
 
 TEST_F(DelimitedImport, ATaskOrAppointmentThatCannotBeAddedStopsTheImportWithOneMessage) {
@@ -567,21 +577,6 @@ TEST_F(DelimitedImport, Utf16WithoutAByteOrderMarkIsRead) {
         ASSERT_EQ(ReadDelimitedFirstLine(m_spec.m_filePath, firstLine), DelimitedFileResult::Ok);
         EXPECT_EQ(firstLine, "\"LastName\",\"FirstName\"") << bigEndian;
     }
-}
-
-// More persons than one batch, with the failing one deep in the second: the persons before it are
-// kept, it and those after are not, and one box says why.
-TEST_F(DelimitedImport, AFailureInsideALaterBatchKeepsEveryPersonBeforeIt) {
-    WriteFile(PersonLines(700));
-    Columns({"LastName", "Notes"});
-    g_db.ExecDml("create trigger Failing before insert on Person when new.LName = 'Person400' "
-                 "begin select raise(abort, 'disk I/O error'); end");
-    EXPECT_EQ(g_doc.ImportAddressBookCsv(m_spec), 399);
-    ASSERT_EQ(Prompt().MessageBoxes().size(), 1u);
-    g_db.ExecDml("drop trigger Failing");
-    ExpectConsistentAfterImport(399);
-    EXPECT_EQ(Count("select count(*) from Person where LName = 'Person399'"), 1);
-    EXPECT_EQ(Count("select count(*) from Person where LName = 'Person401'"), 0);
 }
 
 } // namespace

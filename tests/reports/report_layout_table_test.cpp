@@ -369,9 +369,29 @@ std::vector<std::vector<PdfWord>> CheckRendering(WatchedPdf& pdf, const ReportIn
 
     if (auto* month = dynamic_cast<CMonthReport*>(&report)) {
         // The grid: a title band, the weekday heads, then one band a week from the first's weekday.
-        const QRect grid = month->GridRect();
-        const int cw = grid.width() / 7;
-        const int bh = grid.height() / 8;
+        // Its measures come from what was printed: it spans the frame's width in seven columns; a
+        // band is the distance from a day's number to the number of the same weekday a week later;
+        // the month's title ("Dec 2026") ends where the first band does.
+        // The grid prints its title, then its heads and day numbers, then the days' entries (which
+        // may hold numbers of their own); the small calendars before the title print numbers too.
+        static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const QString titleText =
+            QStringLiteral("%1 %2").arg(QLatin1String(kMonths[input.month - 1])).arg(input.year);
+        const auto title = std::find_if(log.boxes.begin(), log.boxes.end(), [&](const TextLog::Box& b) {
+            return b.page == 0 && b.text == titleText;
+        });
+        const auto numberBox = [&](int day) {
+            const auto found = std::find_if(title, log.boxes.end(), [&](const TextLog::Box& b) {
+                return b.page == 0 && b.text == QString::number(day);
+            });
+            return found == log.boxes.end() ? QRect() : found->box;
+        };
+        EXPECT_NE(title, log.boxes.end()) << "no title";
+        const int cw = (rect.right - rect.left) / 7;
+        const int bh = numberBox(8).top() - numberBox(1).top();
+        const QRect grid(rect.left, title == log.boxes.end() ? 0 : title->box.bottom() + 1 - bh, 7 * cw,
+                         8 * bh);
         const int first = CDateTime(input.year, input.month, 1).GetDayOfWeek() - 1;
         QStringList misplaced;
         for (int day = 1; day <= month->DayCount(); ++day) {

@@ -1,6 +1,7 @@
 #include "ui/app/PelmoApp.h"
 
 #include "platform/core/Prompt.h"
+#include "platform/qt/DialogKeys.h"
 #include "platform/qt/MessageLoop.h"
 #include "platform/qt/ProgramDir.h"
 #include "platform/qt/QtPrompt.h"
@@ -70,6 +71,7 @@ int WinMain(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setQuitOnLastWindowClosed(false);
     InstallCommandBarXP();
+    InstallDialogReturnKey();
     QtRegistry settings;
     QtPrompt prompt;
     RegisterCreateDbDialog();

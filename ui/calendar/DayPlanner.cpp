@@ -1,5 +1,6 @@
 #include "ui/calendar/DayPlanner.h"
 
+#include "platform/core/DateFormat.h"
 #include "platform/qt/ChromeColors.h"
 #include "platform/qt/Controls.h"
 
@@ -399,6 +400,15 @@ void CDayPlannerCtrl::EnsurePlaced() {
     const PlannerColumns columns = ComputePlannerColumns(DrawingWidth(), rulerWidth, m_days);
     m_cells = BuildPlannerCells(m_range.start, m_days, columns, m_metrics.hourHeight);
     PlacePlannerBlocks(m_blocks, m_range.start, m_days, columns, ContentHeight());
+    // A selected item the new size or font leaves undrawn is no longer selected: commands and keys
+    // act only on what the user sees.
+    if (m_selected >= 0 &&
+        std::none_of(m_blocks.begin(), m_blocks.end(), [this](const DayPlannerBlock& block) {
+            return block.item == m_selected && PlannerBlockDrawn(block);
+        })) {
+        m_selected = -1;
+        Notify(kPlannerSelectionChanged);
+    }
 }
 
 bool CDayPlannerCtrl::event(QEvent* event) {
@@ -457,11 +467,19 @@ void CDayPlannerCtrl::HandleKey(int virtualKey, bool shift) {
         focusNextPrevChild(!shift);
         return;
     }
-    // The keyboard's way of choosing an appointment: the arrows walk the day's items in start order
-    // and select each, just as a press on its block does.
-    if (const auto step = PlannerStepAfterKey(m_items, m_date, m_selected, virtualKey)) {
+    // The keyboard's way of choosing an appointment: the arrows walk the day's drawn items in start
+    // order and select each, just as a press on its block does.
+    EnsurePlaced();
+    if (const auto step = PlannerStepAfterKey(m_items, m_blocks, m_date, m_selected, virtualKey)) {
+        const bool otherDay = !PlannerSameDay(step->date, m_date);
         SetDate(step->date);
-        SelectItem(step->selected);
+        int selected = step->selected;
+        if (otherDay) {
+            // A day moved to is laid out before one of its blocks is chosen.
+            EnsurePlaced();
+            selected = PlannerFirstDrawnInHour(m_items, m_blocks, m_date);
+        }
+        SelectItem(selected);
     }
     if (m_style & kPlannerArrowsNeverScroll)
         return;
@@ -556,9 +574,29 @@ void CDayPlannerCtrl::DoubleClickAt() {
     Notify(kPlannerDoubleClicked);
 }
 
+std::vector<int> CDayPlannerCtrl::HiddenItemsInHour(int hour) const {
+    SYSTEMTIME time = m_range.start;
+    time.wHour = static_cast<uint16_t>(hour);
+    return PlannerHiddenItemsInHour(m_items, m_blocks, time);
+}
+
 QString CDayPlannerCtrl::TipTextAt(const QPoint& viewportPoint) {
     EnsurePlaced();
     const QPoint content = m_pane->ToContent(viewportPoint);
+    // Over the ruler's mark of an hour with items left undrawn, the tip names them.
+    if (!(m_style & kPlannerNoRuler) && content.x() < m_metrics.rulerWidth && m_metrics.hourHeight > 0) {
+        const std::vector<int> hidden =
+            HiddenItemsInHour(std::clamp(content.y() / m_metrics.hourHeight, 0, 23));
+        if (hidden.empty())
+            return {};
+        QStringList lines{QStringLiteral("Not drawn for want of room:")};
+        for (const int index : hidden) {
+            const DayPlannerItem& item = m_items[static_cast<size_t>(index)];
+            lines << ToQString(FormatTimePicture(item.start, nullptr, TIME_NOSECONDS)) + QLatin1Char(' ') +
+                         ToQString(item.text);
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
     const auto block = HitTestPlannerBlocks(m_blocks, m_items, content.x(), content.y());
     if (!block)
         return {};
@@ -676,6 +714,16 @@ void CDayPlannerCtrl::PaintRuler(QPainter& painter) {
             painter.drawText(box.adjusted(3, 1 + down, -3, 0),
                              Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
                              QString::asprintf("%02d", minute));
+        }
+        // An hour in which items start that the lanes leave undrawn carries an ellipsis under its
+        // digits, as a report's cell that holds more than it prints.
+        if (!HiddenItemsInHour(hour).empty()) {
+            QFont markFont = m_minuteFont;
+            markFont.setPixelSize(16);
+            markFont.setBold(true);
+            painter.setFont(markFont);
+            painter.drawText(box.adjusted(3, 0, -3, 1), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                             QString(QChar(0x2026)));
         }
     }
     painter.setPen(m_gridColor);

@@ -84,8 +84,11 @@ public:
     // The scrolling pane's viewport (what receives the mouse) and its scroll offset.
     QWidget* PaneViewport() const;
     int ScrollOffset() const;
-    // The tooltip text for a point of the pane's viewport; empty when no block is there.
+    // The tooltip text for a point of the pane's viewport: the block's item there, or on the ruler
+    // the items of that hour that are not drawn; empty when there is neither.
     QString TipTextAt(const QPoint& viewportPoint);
+    // The items that start in the hour of the shown day but are not drawn (the ruler marks that hour).
+    std::vector<int> HiddenItemsInHour(int hour) const;
 
 signals:
     void plannerNotified(int code);

@@ -310,17 +310,16 @@ PlannerDayLayout LayoutPlannerDay(const std::vector<DayPlannerItem>& items, cons
 
 PlannerRect GrowPlannerBlock(const std::vector<DayPlannerBlock>& blocks, size_t index, int height,
                              int contentHeight) {
-    const auto drawn = [](const DayPlannerBlock& block) { return block.shown && !block.rect.IsEmpty(); };
     const DayPlannerBlock& block = blocks[index];
     PlannerRect rect = block.rect;
     // The stored bottom is one pixel short of the block's drawn bottom.
-    if (!drawn(block) || rect.Height() + 1 >= height)
+    if (!PlannerBlockDrawn(block) || rect.Height() + 1 >= height)
         return rect;
     int bottom = std::min(rect.top + height, contentHeight);
     // Drawn blocks never overlap, so any block in the same columns that starts below this one's top
     // lies wholly below it.
     for (const DayPlannerBlock& other : blocks) {
-        if (&other == &block || !drawn(other) || other.rect.top < rect.top)
+        if (&other == &block || !PlannerBlockDrawn(other) || other.rect.top < rect.top)
             continue;
         if (other.rect.left < rect.right && rect.left < other.rect.right)
             bottom = std::min(bottom, other.rect.top);
@@ -346,12 +345,25 @@ std::optional<int> StartMinuteOnDay(const DayPlannerItem& item, const SYSTEMTIME
     return item.start.wHour * 60 + item.start.wMinute;
 }
 
-// The items that begin in the hour of `time` on its day, in start order (item order among equals).
-std::vector<int> ItemsStartingInHour(const std::vector<DayPlannerItem>& items, const SYSTEMTIME& time) {
+// Whether blocks[...] draws `item` on the day of `day`.
+bool DrawnOnDay(const std::vector<DayPlannerBlock>& blocks, int item, const SYSTEMTIME& day) {
+    return std::any_of(blocks.begin(), blocks.end(), [&](const DayPlannerBlock& block) {
+        return block.item == item && PlannerBlockDrawn(block) && PlannerSameDay(block.day, day);
+    });
+}
+
+// The items that begin in the hour of `time` on its day, in start order (item order among equals);
+// `drawn` keeps only those the blocks draw, or only those they do not.
+std::vector<int> ItemsStartingInHour(const std::vector<DayPlannerItem>& items,
+                                     const std::vector<DayPlannerBlock>& blocks, const SYSTEMTIME& time,
+                                     bool drawn) {
     std::vector<std::pair<int, int>> starts; // (minute, item)
-    for (size_t index = 0; index < items.size(); ++index)
-        if (const auto minute = StartMinuteOnDay(items[index], time); minute && *minute / 60 == time.wHour)
-            starts.emplace_back(*minute, static_cast<int>(index));
+    for (size_t index = 0; index < items.size(); ++index) {
+        const int item = static_cast<int>(index);
+        if (const auto minute = StartMinuteOnDay(items[index], time);
+            minute && *minute / 60 == time.wHour && DrawnOnDay(blocks, item, time) == drawn)
+            starts.emplace_back(*minute, item);
+    }
     std::sort(starts.begin(), starts.end());
     std::vector<int> order;
     for (const auto& start : starts)
@@ -361,9 +373,26 @@ std::vector<int> ItemsStartingInHour(const std::vector<DayPlannerItem>& items, c
 
 } // namespace
 
+bool PlannerBlockDrawn(const DayPlannerBlock& block) {
+    return block.shown && !block.rect.IsEmpty();
+}
+
+std::vector<int> PlannerHiddenItemsInHour(const std::vector<DayPlannerItem>& items,
+                                          const std::vector<DayPlannerBlock>& blocks,
+                                          const SYSTEMTIME& time) {
+    return ItemsStartingInHour(items, blocks, time, false);
+}
+
+int PlannerFirstDrawnInHour(const std::vector<DayPlannerItem>& items,
+                            const std::vector<DayPlannerBlock>& blocks, const SYSTEMTIME& time) {
+    const std::vector<int> hour = ItemsStartingInHour(items, blocks, time, true);
+    return hour.empty() ? -1 : hour.front();
+}
+
 std::optional<PlannerKeyStep> PlannerStepAfterKey(const std::vector<DayPlannerItem>& items,
+                                                  const std::vector<DayPlannerBlock>& blocks,
                                                   const SYSTEMTIME& current, int selected, int virtualKey) {
-    const std::vector<int> hour = ItemsStartingInHour(items, current);
+    const std::vector<int> hour = ItemsStartingInHour(items, blocks, current, true);
     const auto at = std::find(hour.begin(), hour.end(), selected);
     const int position = at == hour.end() ? -1 : static_cast<int>(at - hour.begin());
     if (virtualKey == VK_DOWN && position + 1 < std::ssize(hour))
@@ -373,7 +402,7 @@ std::optional<PlannerKeyStep> PlannerStepAfterKey(const std::vector<DayPlannerIt
     const auto date = PlannerDateAfterKey(current, virtualKey);
     if (!date)
         return std::nullopt;
-    const std::vector<int> next = ItemsStartingInHour(items, *date);
+    const std::vector<int> next = ItemsStartingInHour(items, blocks, *date, true);
     if (next.empty())
         return PlannerKeyStep{*date, -1};
     return PlannerKeyStep{*date, virtualKey == VK_UP ? next.back() : next.front()};

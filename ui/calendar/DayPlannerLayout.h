@@ -183,17 +183,28 @@ PlannerDayLayout LayoutPlannerDay(const std::vector<DayPlannerItem>& items, cons
 PlannerRect GrowPlannerBlock(const std::vector<DayPlannerBlock>& blocks, size_t index, int height,
                              int contentHeight);
 
-// The keyboard's walk through the appointments of the current date's day in start order. Down
-// selects the next item that starts in the current hour; after the hour's last one it moves to the
-// next hour and selects that hour's first item (none when no item starts there). Up walks back the
-// same way, ending on the previous hour's last item. Left and Right move a day and select the first
-// item starting in that hour. nullopt for other keys and at either end of the day.
+// Whether the block is drawn: shown in a lane and placed with room to draw it.
+bool PlannerBlockDrawn(const DayPlannerBlock& block);
+
+// The keyboard's walk through the drawn appointments of the current date's day in start order; an
+// item the blocks do not draw (left out of the lanes, or in lanes too narrow) is never chosen. Down
+// selects the next drawn item that starts in the current hour; after the hour's last one it moves to
+// the next hour and selects that hour's first (none when no drawn item starts there). Up walks back
+// the same way, ending on the previous hour's last item. Left and Right move a day and select the
+// first drawn item starting in that hour. nullopt for other keys and at either end of the day.
 struct PlannerKeyStep {
     SYSTEMTIME date{};
     int selected = -1;
 };
 std::optional<PlannerKeyStep> PlannerStepAfterKey(const std::vector<DayPlannerItem>& items,
+                                                  const std::vector<DayPlannerBlock>& blocks,
                                                   const SYSTEMTIME& current, int selected, int virtualKey);
+// The first drawn item that starts in the hour of `time` on its day, or -1.
+int PlannerFirstDrawnInHour(const std::vector<DayPlannerItem>& items,
+                            const std::vector<DayPlannerBlock>& blocks, const SYSTEMTIME& time);
+// The items that start in the hour of `time` on its day but are not drawn, in start order.
+std::vector<int> PlannerHiddenItemsInHour(const std::vector<DayPlannerItem>& items,
+                                          const std::vector<DayPlannerBlock>& blocks, const SYSTEMTIME& time);
 
 // What a point in content coordinates hits.
 struct PlannerHit {

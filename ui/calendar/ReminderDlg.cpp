@@ -4,6 +4,7 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/ProgramDir.h"
 
+#include <QApplication>
 #include <QAudioDevice>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -33,6 +34,10 @@ QString ToQt(const CString& text) {
 std::optional<int>& RepeatOverride() {
     static std::optional<int> repeatMs;
     return repeatMs;
+}
+
+QString NoOutputText() {
+    return QStringLiteral("no sound output is available.");
 }
 
 std::optional<bool>& SoundOutputOverride() {
@@ -73,6 +78,8 @@ CReminderDlg::CReminderDlg(QWidget* owner) : QDialog(owner) {
     m_timer = new QTimer(this);
     m_timer->setInterval(kRepeatMs);
     connect(m_timer, &QTimer::timeout, this, [this] { OnRepeat(); });
+    connect(new QMediaDevices(this), &QMediaDevices::audioOutputsChanged, this,
+            [this] { CheckSoundOutput(); });
 }
 
 CReminderDlg::~CReminderDlg() {
@@ -135,13 +142,42 @@ int CReminderDlg::RunModal() {
 
 void CReminderDlg::OnRepeat() {
     ++m_repeats;
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
+    BringToFront();
+    if (!m_sound)
+        return;
+    CheckSoundOutput();
     // The loop runs on by itself; restarting it would break it off mid-sound.
-    if (m_sound && (!m_effect || !m_effect->isPlaying()))
+    if (!m_outputMissing && (!m_effect || !m_effect->isPlaying()))
         StartSound();
+}
+
+void CReminderDlg::CheckSoundOutput() {
+    if (!m_sound || !m_timer->isActive())
+        return;
+    const bool available = SoundOutputAvailable();
+    if (!available && !m_outputMissing) {
+        // A sound server that went away leaves the loop playing into nothing: the user is told, as
+        // when there was no output from the start.
+        m_outputMissing = true;
+        ShowSoundProblem(NoOutputText());
+    } else if (available && m_outputMissing) {
+        // The loop that played into the lost output is gone with it: the next minute starts it anew.
+        m_outputMissing = false;
+        m_soundProblem->hide();
+        StopSound();
+    }
+}
+
+void CReminderDlg::BringToFront() {
+    // The reminder comes above the other windows without taking the keyboard: keys typed into another
+    // window, of this program or another, stay there. A minimised reminder, or one whose owner the user
+    // minimised, is not restored; the task bar is asked to draw attention to it instead.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (isMinimized() || (owner && owner->isMinimized())) {
+        QApplication::alert(this);
+        return;
+    }
+    raise();
 }
 
 void CReminderDlg::OnOk() {
@@ -189,8 +225,9 @@ void CReminderDlg::StartSound() {
                              : QStringLiteral("the sound file \"%1\" was not found.").arg(ToQt(m_soundFile)));
         return;
     }
-    if (!SoundOutputAvailable())
-        ShowSoundProblem(QStringLiteral("no sound output is available."));
+    m_outputMissing = !SoundOutputAvailable();
+    if (m_outputMissing)
+        ShowSoundProblem(NoOutputText());
     if (!m_effect) {
         m_effect = new QSoundEffect(this);
         connect(m_effect, &QSoundEffect::statusChanged, this, [this] {

@@ -13,8 +13,9 @@ class QSoundEffect;
 class QTimer;
 
 // The appointment reminder: the appointment's description, "Turn off reminder" and OK. It stays on top
-// of the desktop until OK, is brought back to the front every minute and, with the audible alarm on,
-// loops the alarm sound without a break; a sound that cannot be played is said so in the dialog.
+// of the desktop until OK, is brought back to the front every minute (never taking the keyboard from
+// another window) and, with the audible alarm on, loops the alarm sound without a break; a sound that
+// cannot be played, or whose output goes away while it rings, is said so in the dialog.
 class CReminderDlg : public QDialog {
 public:
     enum : int { kIdCheck = 1094, kIdMessage = 1095 };
@@ -38,7 +39,8 @@ public:
     void Prepare();
     // Prepares, runs modally and answers IDOK when OK closed it.
     int RunModal();
-    // The timer's minute: back to the front; a loop that stopped is started again.
+    // The timer's minute: back to the front; a lost sound output is said so; a loop that stopped is
+    // started again.
     void OnRepeat();
     void OnOk();
 
@@ -57,6 +59,10 @@ public:
     int TitleWidth() const;
 
 private:
+    void BringToFront();
+    // Says so when the sound output went away while the reminder is up, and takes the line back when
+    // an output returns.
+    void CheckSoundOutput();
     void StartSound();
     void StopSound();
     void WaitWhileTheSoundLoads();
@@ -71,5 +77,6 @@ private:
     QTimer* m_timer;
     QSoundEffect* m_effect = nullptr;
     int m_repeats = 0;
+    bool m_outputMissing = false;
     DropShadow m_dropShadow{this};
 };

@@ -45,10 +45,6 @@ CDbDoc::MergeCounts Merge(const ImportTablesChoice& choice) {
 
 } // namespace
 
-CString ImportTables(const ImportTablesChoice& choice) {
-    return ReportOf(choice, Merge(choice));
-}
-
 bool ImportTablesAndReport(WindowHandle owner, const ImportTablesChoice& choice) {
     CDbDoc::MergeCounts counts;
     {

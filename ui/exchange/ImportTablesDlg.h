@@ -24,12 +24,10 @@ struct ImportTablesChoice {
 };
 
 // Copies the ticked tables of the document at the chosen path into the open one in one transaction,
-// the telephone book first, then the task list, then the appointment book, and answers the report
-// shown afterwards:
+// the telephone book first, then the task list, then the appointment book. The report of it:
 // "%d Persons Imported", "\n%d Tasks Imported", "\n%d Appointments Imported" for the ticked parts,
 // each with its merge's result (-1 after an error).
-CString ImportTables(const ImportTablesChoice& choice);
-
+//
 // Runs the import of the choice and reports it in one box owned by owner: the report above under
 // "Tables Successfully Imported" when every part was copied, else the first error and the report
 // under "Import Error", the document then marked modified only when a part was copied. True when

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -357,7 +358,9 @@ void CMainFrame::BuildToolBars() {
     Action(ID_FILE_OPEN)->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
     Action(ID_APP_ABOUT)->setIcon(style->standardIcon(QStyle::SP_MessageBoxInformation));
     QAction* contextHelp = AddCommand(nullptr, ID_CONTEXT_HELP, QStringLiteral("Help"));
-    contextHelp->setIcon(style->standardIcon(QStyle::SP_TitleBarContextHelpButton));
+    // The style's title-bar "?" is a dark glyph that vanishes on a dark bar: the program's own reads
+    // on light and dark bars alike.
+    contextHelp->setIcon(QIcon(QStringLiteral(":/frame/context-help.svg")));
     m_mainToolBar->addAction(Action(ID_FILE_NEW));
     m_mainToolBar->addAction(Action(ID_FILE_OPEN));
     m_mainToolBar->addSeparator();

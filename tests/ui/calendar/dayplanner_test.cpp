@@ -778,6 +778,71 @@ TEST_F(DayPlannerWidget, NarrowPlannerDrawsNoBlocksOfAFullDay) {
         EXPECT_TRUE(block.rect.IsEmpty());
 }
 
+// Twenty appointments at one time: five are drawn; the keys walk those five and then move on to the
+// next hour, a planner made too narrow to draw its selected block lets go of it, and the ruler marks
+// the hour that holds undrawn ones, its tip naming them.
+TEST_F(DayPlannerWidget, UndrawnAppointmentsAreNeverSelectedAndTheRulerMarksThem) {
+    m_planner->SetOption(kPlannerNoHeader | kPlannerNoDrag | kPlannerKeysToOwner);
+    for (int i = 0; i < 20; ++i)
+        m_planner->AddItem(
+            Item(14, 0, 60, QStringLiteral("O%1").arg(i + 1, 2, 10, QLatin1Char('0')).toUtf8().constData()));
+    m_planner->SetDate(MakeTime(2026, 12, 10, 13, 0));
+    ShowAndPaint();
+    std::vector<int> drawn;
+    for (const DayPlannerBlock& block : m_planner->GetBlocks())
+        if (PlannerBlockDrawn(block))
+            drawn.push_back(block.item);
+    ASSERT_EQ(drawn, (std::vector<int>{0, 1, 2, 3, 4}));
+    std::vector<int> selections;
+    for (int press = 0; press < 8; ++press) {
+        Key(Qt::Key_Down);
+        selections.push_back(m_planner->GetSelectedIndex());
+    }
+    EXPECT_EQ(selections, (std::vector<int>{0, 1, 2, 3, 4, -1, -1, -1}));
+    EXPECT_EQ(m_planner->GetDate().wHour, 17);
+    EXPECT_EQ(m_planner->HiddenItemsInHour(14).size(), 15u);
+    EXPECT_TRUE(m_planner->HiddenItemsInHour(13).empty());
+
+    // The mark: something is drawn under the hour digits of 14, nothing under those of 13.
+    const int hourHeight = m_planner->GetMetrics().hourHeight;
+    const int rulerWidth = m_planner->GetMetrics().rulerWidth;
+    VerticalBar()->setValue(13 * hourHeight);
+    const QImage pane = m_planner->PaneViewport()->grab().toImage();
+    QFont hourFont = m_planner->font();
+    hourFont.setFamily(QStringLiteral("Tahoma"));
+    hourFont.setPixelSize(23);
+    // From below the hour digits' baseline to above the grid line.
+    const auto underTheDigits = [&](int hour) {
+        const int top = hour * hourHeight - m_planner->ScrollOffset();
+        return QRect(3, top + 4 + QFontMetrics(hourFont).ascent(), rulerWidth / 2,
+                     hourHeight - 6 - QFontMetrics(hourFont).ascent());
+    };
+    const QRgb rulerFill = pane.pixel(rulerWidth - 2, 13 * hourHeight - m_planner->ScrollOffset() + 1);
+    EXPECT_GE(StrongestContrast(pane, underTheDigits(14), rulerFill), 3.0) << "no mark on 14:00";
+    EXPECT_LT(StrongestContrast(pane, underTheDigits(13), rulerFill), 1.5) << "a mark on 13:00";
+    const QString tip = m_planner->TipTextAt(QPoint(4, 14 * hourHeight + 4 - m_planner->ScrollOffset()));
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("Not drawn for want of room:\n"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("O06"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("O20"))) << tip.toStdString();
+    EXPECT_FALSE(tip.contains(QStringLiteral("O05"))) << tip.toStdString();
+    EXPECT_TRUE(m_planner->TipTextAt(QPoint(4, 13 * hourHeight + 4 - m_planner->ScrollOffset())).isEmpty());
+    SaveScreenshot(m_planner.get(), QStringLiteral("day_planner_undrawn_appointments"));
+
+    m_planner->SetDate(MakeTime(2026, 12, 10, 14, 0));
+    m_planner->SetDate(MakeTime(2026, 12, 10, 13, 0));
+    Key(Qt::Key_Down);
+    ASSERT_EQ(m_planner->GetSelectedIndex(), 0);
+    m_owner.codes.clear();
+    m_planner->resize(rulerWidth + 30, m_planner->height());
+    ShowAndPaint();
+    EXPECT_EQ(m_planner->GetSelectedIndex(), -1) << "the selected block is no longer drawn";
+    EXPECT_EQ(m_owner.codes, (std::vector<int>{kPlannerSelectionChanged}));
+    EXPECT_EQ(m_planner->HiddenItemsInHour(14).size(), 20u);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(m_planner->GetSelectedIndex(), -1);
+}
+
 // ---- the day's layout: readable blocks, none hiding another, every appointment on the keys ----
 
 struct DayCase {
@@ -807,11 +872,15 @@ std::vector<DayCase> DayCases() {
           Item(9, 15, 15, "Call back"), Item(11, 50, 10, "Wrap up")}},
         {"six at one time", {}},
         {"twelve five-minute appointments in one hour", {}},
+        {"twenty in one hour", {}},
     };
     for (int i = 0; i < 6; ++i)
         cases[6].items.push_back(Item(14, 0, 30, "Same time"));
     for (int i = 0; i < 12; ++i)
         cases[7].items.push_back(Item(13, i * 5, 5, "Slot"));
+    for (int i = 0; i < 20; ++i)
+        cases[8].items.push_back(
+            Item(14, 0, 60, QStringLiteral("O%1").arg(i + 1, 2, 10, QLatin1Char('0')).toUtf8().constData()));
     return cases;
 }
 
@@ -826,8 +895,9 @@ bool Overlap(const PlannerRect& a, const PlannerRect& b) {
 }
 
 // Each block is drawn at least one text line tall with its text on it, no block (the selected one
-// grown or not) covers another, every appointment the plain lanes show is drawn, and Down and Up
-// walk every appointment once in start order, bringing each into view. Over a table of days, fonts
+// grown or not) covers another, every appointment the plain lanes show is drawn, Down and Up walk
+// every drawn appointment once in start order, bringing each into view, and every item the keys can
+// select is drawn. Over a table of days, fonts
 // and planner heights, on the real widget.
 TEST_F(DayPlannerWidget, EveryDayLayoutKeepsEachAppointmentReadableAndReachable) {
     QFont small = m_planner->font();
@@ -885,8 +955,11 @@ TEST_F(DayPlannerWidget, EveryDayLayoutKeepsEachAppointmentReadableAndReachable)
                     EXPECT_TRUE(drawn) << where << ": item " << shown.item << " is not drawn";
                 }
 
-                std::vector<int> startOrder(day.items.size());
-                std::iota(startOrder.begin(), startOrder.end(), 0);
+                std::vector<int> startOrder;
+                for (const DayPlannerBlock& block : blocks)
+                    if (PlannerBlockDrawn(block))
+                        startOrder.push_back(block.item);
+                std::sort(startOrder.begin(), startOrder.end());
                 std::stable_sort(startOrder.begin(), startOrder.end(), [&](int a, int b) {
                     return StartOnDay(day.items[static_cast<size_t>(a)]) <
                            StartOnDay(day.items[static_cast<size_t>(b)]);
@@ -907,6 +980,11 @@ TEST_F(DayPlannerWidget, EveryDayLayoutKeepsEachAppointmentReadableAndReachable)
                             continue;
                         visited.push_back(selected);
                         const auto& all = m_planner->GetBlocks();
+                        EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                                                [&](const DayPlannerBlock& block) {
+                                                    return block.item == selected && PlannerBlockDrawn(block);
+                                                }))
+                            << where << ": the keys selected item " << selected << ", which is not drawn";
                         for (const DayPlannerBlock& block : all) {
                             if (block.item != selected || block.rect.IsEmpty())
                                 continue;

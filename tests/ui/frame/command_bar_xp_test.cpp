@@ -369,6 +369,29 @@ TEST_F(CommandBarXPTest, EveryTextStaysReadable) {
     }
 }
 
+// The context-help button's glyph stands out from the toolbar under a light and a dark palette.
+TEST_F(CommandBarXPTest, TheContextHelpButtonReadsOnLightAndDarkBars) {
+    for (const auto& [name, palette] :
+         {std::pair{"light", LightPalette()}, std::pair{"dark", DarkTestPalette()}}) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        frame.resize(640, 400);
+        frame.show();
+        QApplication::processEvents();
+        auto* bar = frame.findChild<QToolBar*>(QStringLiteral("toolbar128"));
+        ASSERT_NE(bar, nullptr);
+        QWidget* button = bar->widgetForAction(frame.Action(ID_CONTEXT_HELP));
+        ASSERT_NE(button, nullptr);
+        const QImage image = bar->grab().toImage();
+        const QRgb barFill = image.pixel(image.width() - 3, image.height() / 2);
+        EXPECT_GE(StrongestContrast(image, button->geometry(), barFill), 3.0);
+        SaveScreenshot(bar, QStringLiteral("main_toolbar_%1").arg(QLatin1String(name)));
+        frame.close();
+    }
+}
+
 // Every item of every menu and submenu, the recent files among them, is drawn whole: its text (and its
 // shortcut) fits the rectangle the item is drawn in, and the item lies inside the menu.
 TEST_F(CommandBarXPTest, EveryMenuShowsItsItemsWhole) {
