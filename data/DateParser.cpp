@@ -332,15 +332,18 @@ bool HasUserTimeLocale() {
 // would show and store every date as empty text. Without a registry picture the pattern follows the
 // picture the system's date parser and formatter use (the locale's, see platform/core/DateFormat.h),
 // so that a date written with the short pattern reads back with day and month in their places; with
-// neither the default pattern is used.
-CString DatePatternFromRegistry(const char* valueName, CString (*userPicture)(), const char* fallback) {
+// neither the default pattern is used. `adjust`, when given, changes the picture before the conversion.
+CString DatePatternFromRegistry(const char* valueName, CString (*userPicture)(), const char* fallback,
+                                CString (*adjust)(const char*) = nullptr) {
     std::optional<CString> picture = Registry().ReadString(kInternationalKey, valueName);
     if (!picture || picture->IsEmpty()) {
         if (!HasUserTimeLocale())
             return fallback;
         picture = userPicture();
     }
-    const std::string text = picture->str().substr(0, kRegistryBufferSize - 1);
+    std::string text = picture->str().substr(0, kRegistryBufferSize - 1);
+    if (adjust)
+        text = adjust(text.c_str()).str();
     const CString pattern = CDateParser::ConvertDatePicture(text.c_str());
     return pattern.IsEmpty() ? CString(fallback) : pattern;
 }
@@ -351,6 +354,14 @@ CString CDateParser::GetShortDateFormat() {
     static SettingsCached<CString> pattern;
     return pattern.Get(
         [] { return DatePatternFromRegistry("sShortDate", UserShortDatePicture, kDefaultShortDate); });
+}
+
+CString CDateParser::GetFullYearShortDateFormat() {
+    static SettingsCached<CString> pattern;
+    return pattern.Get([] {
+        return DatePatternFromRegistry("sShortDate", UserShortDatePicture, kDefaultShortDate,
+                                       FullYearDatePicture);
+    });
 }
 
 CString CDateParser::GetLongDateFormat() {

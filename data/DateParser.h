@@ -111,6 +111,9 @@ public:
     // system's date parser also uses (platform/core/DateFormat.h), or "%m/%d/%Y" and "%A %B %d, %Y"
     // in the "C" locale.
     static CString GetShortDateFormat();
+    // The short date pattern with its year in four digits ("%d/%m/%y" -> "%d/%m/%Y"): the dates the
+    // program writes and reads back itself, where a two-digit year would come back in another century.
+    static CString GetFullYearShortDateFormat();
     static CString GetLongDateFormat();
     // A Windows date picture as a strftime pattern ("dd.MM.yyyy" -> "%d.%m.%Y").
     static CString ConvertDatePicture(const char* picture);

@@ -1,6 +1,5 @@
 // The document's operations on the owner row, tasks, appointments and recurrence rules.
 
-#include "data/DateParser.h"
 #include "data/DbDoc.h"
 #include "data/ExclusiveTransaction.h"
 #include "data/IdMaker.h"
@@ -106,10 +105,19 @@ void ReadAppts(const char* sql, std::vector<CAppt>& appts) {
     }
 }
 
-// A rule text read from the database, shown in the given pattern ('' stays '').
-CString RuleText(const char* dbText, const char* pattern) {
-    CString text = ParseDbText(dbText).Format(pattern);
+CString CutRuleText(const CString& text) {
     return text.GetLength() > kRuleDateTextLimit ? text.Left(kRuleDateTextLimit) : text;
+}
+
+// A rule time read from the database, shown in the given pattern ('' stays '').
+CString RuleText(const char* dbText, const char* pattern) {
+    return CutRuleText(ParseDbText(dbText).Format(pattern));
+}
+
+// A rule date read from the database as the rule's date text ('' stays ''). A text that is not the
+// stored form (left by an earlier version) means what the parser reads in it, as it always did.
+CString RuleDateText(const char* dbText) {
+    return CutRuleText(CRecurPattern::DateText(ParseDbText(dbText)));
 }
 
 // A rule text written as a database date-time; a time alone keeps the date of day 0.
@@ -551,15 +559,14 @@ bool CDbDoc::GetRecurringDate(CRecurItem& rule) {
             g_db.ExecQuery(sql.Format("select * from RecurringDate where ID = '%q' limit 1", id.c_str()));
         if (query.Eof())
             return false;
-        const CString shortDate = CDateParser::GetShortDateFormat();
         CRecurItem read(rule);
         read.SetID(query.GetStringField(0, ""));
         read.SetBasicMethod(query.GetIntField(1, 0));
         read.SetStartTime(RuleText(query.GetStringField(2, ""), kRuleTimeFormat));
         read.SetEndTime(RuleText(query.GetStringField(3, ""), kRuleTimeFormat));
         read.SetEndMethod(query.GetIntField(4, 0));
-        read.SetStartDate(RuleText(query.GetStringField(5, ""), shortDate));
-        read.SetEndDate(RuleText(query.GetStringField(6, ""), shortDate));
+        read.SetStartDate(RuleDateText(query.GetStringField(5, "")));
+        read.SetEndDate(RuleDateText(query.GetStringField(6, "")));
         read.SetEndOccurences(query.GetIntField(7, 0));
         read.SetDailyMethod(query.GetIntField(8, 0));
         read.SetEveryXDayCount(query.GetIntField(9, 0));

@@ -214,12 +214,24 @@ private:
     int m_dayOfWeek = 0;
 };
 
+CString CRecurPattern::DateText(const CDateTime& day) {
+    if (!day.IsValid())
+        return CString();
+    const CDateTime midnight(day.GetYear(), day.GetMonth(), day.GetDay());
+    const CString text = midnight.Format(CDateParser::GetFullYearShortDateFormat());
+    // The start is read by the parser, the end and the stored texts by the system's parser alone.
+    CDateParser parser;
+    CDateTime read;
+    if (parser.Parse(text, CDateParser::kDateOrTime, kUserLocale) && parser.GetDate() == midnight &&
+        read.ParseDateTimeEx(text, 0, kUserLocale) && read == midnight)
+        return text;
+    return midnight.Format("%Y-%m-%d");
+}
+
 CRecurPattern::CRecurPattern() {
     CDateTime now = CDateTime::GetCurrentTime();
-    const CString shortDate = CDateParser::GetShortDateFormat();
-    const CDateTime today = DateOfDay(DayOfDate(now));
-    m_startDate = today.Format(shortDate);
-    m_endDate = DateOfDay(DayOfDate(now) + 14).Format(shortDate);
+    m_startDate = DateText(now);
+    m_endDate = DateText(DateOfDay(DayOfDate(now) + 14));
 
     CDateParser parser;
     parser.Parse("08:00 AM", 0, kUserLocale);

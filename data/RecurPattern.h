@@ -29,6 +29,12 @@ public:
     // EndMethod 0 ("No end date") generates this many dates.
     static constexpr int kNoEndDateCount = 30;
 
+    // The day (the date part of the value) as a StartDate or EndDate text: the user's short date
+    // pattern with a four-digit year, which every reader of a rule (the generators, the pages, the
+    // record SQL) takes back as the same day whatever the picture; "%Y-%m-%d" when that pattern would
+    // not read back (names or letters the parser does not know). Empty for an invalid date.
+    static CString DateText(const CDateTime& day);
+
     CRecurPattern();
     CRecurPattern(const CRecurPattern& other);
     CRecurPattern& operator=(const CRecurPattern& other);
@@ -95,7 +101,7 @@ public:
     void SetEndAfterOccurences() { m_endMethod = 1; }
     void SetEndByDate() { m_endMethod = 2; }
 
-    // Dates as texts in the user's short date pattern.
+    // Dates as texts in the user's short date pattern, written by DateText.
     void GetStartDate(CString& out) const { out = m_startDate; }
     void GetEndDate(CString& out) const { out = m_endDate; }
     CString GetStartDate() const { return m_startDate; }

@@ -160,8 +160,11 @@ CDateTime ParseDbText(const char* text) {
     return value;
 }
 
+// The import reads these dates back: written with a four-digit year (ReadableShortDate), a year from
+// 2030 on does not come back a century early.
 CString ShortDateText(const CDateTime& value) {
-    return value.IsValid() ? value.FormatDate(nullptr, DATE_SHORTDATE) : CString();
+    SYSTEMTIME time;
+    return value.GetAsSystemTime(time) ? ReadableShortDate(time) : CString();
 }
 
 CString TimeText(const CDateTime& value) {

@@ -319,6 +319,44 @@ CString UserTimePicture() {
     return kTimePicture;
 }
 
+CString FullYearDatePicture(const char* picture) {
+    std::string result;
+    for (const char* p = picture ? picture : ""; *p;) {
+        if (*p == '\'') {
+            // A quoted literal, or '' for a quote, is copied whole (an unclosed one runs to the end).
+            const char* close = std::strchr(p + 1, '\'');
+            const char* end = close ? close + 1 : p + std::strlen(p);
+            result.append(p, end);
+            p = end;
+        } else if (*p == 'y') {
+            size_t run = 0;
+            while (p[run] == 'y')
+                ++run;
+            result.append(run < 4 ? 4 : run, 'y');
+            p += run;
+        } else {
+            result += *p++;
+        }
+    }
+    return result;
+}
+
+CString ReadableShortDate(const SYSTEMTIME& time) {
+    if (!IsValidDate(time))
+        return {};
+    SYSTEMTIME day = time;
+    day.wHour = day.wMinute = day.wSecond = day.wMilliseconds = 0;
+    double expected = 0.0;
+    if (!SystemTimeToVariantTime(&day, &expected))
+        return {};
+    const std::string text = DateText(day, FullYearDatePicture(UserShortDatePicture()));
+    double read = 0.0;
+    if (VarDateFromStr(text.c_str(), LOCALE_USER_DEFAULT, VAR_DATEVALUEONLY, &read) == S_OK &&
+        read == expected)
+        return text;
+    return DateText(day, "yyyy-MM-dd");
+}
+
 CString DatePictureFromStrftime(const char* pattern) {
     std::string picture;
     std::string literal;

@@ -42,6 +42,15 @@ CString UserLongDatePicture();
 // The user's time picture: "h:mm:ss tt".
 CString UserTimePicture();
 
+// The picture with every year field of fewer than four digits written as "yyyy" ("dd/MM/yy" ->
+// "dd/MM/yyyy"); literals stay as they are. A two-digit year reads back through the platform's
+// window (30 as 1930), so a date the program writes to read back itself keeps its century this way.
+CString FullYearDatePicture(const char* picture);
+// A date as the program writes it where it reads the text back itself: the user's short date picture
+// with a four-digit year, or "yyyy-MM-dd" when VarDateFromStr would not read that text as the same day
+// (a picture with names or letters the parser does not know). Empty for an invalid date.
+CString ReadableShortDate(const SYSTEMTIME& time);
+
 // Turns a strftime date pattern (as nl_langinfo(D_FMT) gives) into a Windows date picture; conversions
 // it cannot express are dropped. "%m/%d/%Y" -> "MM/dd/yyyy", "%d.%m.%Y" -> "dd.MM.yyyy".
 CString DatePictureFromStrftime(const char* pattern);

@@ -242,3 +242,51 @@ TEST(Names, AreTheEnglishNamesOfTheCLocale) {
     EXPECT_STREQ(WeekdayName(7), "");
     EXPECT_STREQ(WeekdayName(-1), "");
 }
+
+TEST(FullYearDatePicture, WidensEveryShortYearAndKeepsLiterals) {
+    const struct {
+        const char* picture;
+        const char* widened;
+    } cases[] = {
+        {"dd/MM/yy", "dd/MM/yyyy"},     {"d/M/y", "d/M/yyyy"},
+        {"M/d/yyyy", "M/d/yyyy"},       {"yy-MM-dd", "yyyy-MM-dd"},
+        {"dd.MM.yyyyy", "dd.MM.yyyyy"}, {"dd 'yy' MM yy", "dd 'yy' MM yyyy"},
+        {"'it''s' yy", "'it''s' yyyy"}, {"dd''yy", "dd''yyyy"},
+        {"dd 'yy", "dd 'yy"},           {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FullYearDatePicture(c.picture).str(), c.widened) << c.picture;
+    EXPECT_EQ(FullYearDatePicture(nullptr).str(), "");
+}
+
+// The text of a date that the program reads back itself: the user's picture with a four-digit year,
+// and "yyyy-MM-dd" where the parser would read the picture's text as another day or not at all.
+TEST_F(UserPictureTest, ReadableShortDatesComeBackInTheirCentury) {
+    const struct {
+        const char* picture;
+        SYSTEMTIME time;
+        const char* text;
+    } cases[] = {
+        {"dd/MM/yy", Make(2030, 3, 1, 9, 30), "01/03/2030"},
+        {"d/M/yy", Make(1999, 12, 31), "31/12/1999"},
+        {"dd-MM-yy", Make(2050, 1, 1), "01-01-2050"},
+        {"M/d/yyyy", Make(2049, 12, 31), "12/31/2049"},
+        {"yy/MM/dd", Make(2000, 1, 1), "2000/01/01"},
+        {"dd-MMM-yy", Make(2060, 2, 29), "29-Feb-2060"},
+        {"dd 'de' MMMM", Make(2030, 3, 1), "2030-03-01"},
+        {"yyyy'\xE5\xB9\xB4'M'\xE6\x9C\x88'd", Make(2030, 3, 1), "2030-03-01"},
+    };
+    for (const auto& c : cases) {
+        m_registry.WriteString(kInternational, "sShortDate", c.picture);
+        const CString text = ReadableShortDate(c.time);
+        EXPECT_EQ(text.str(), c.text) << c.picture;
+        double read = 0.0;
+        ASSERT_EQ(VarDateFromStr(text, LOCALE_USER_DEFAULT, VAR_DATEVALUEONLY, &read), S_OK) << c.picture;
+        SYSTEMTIME back;
+        ASSERT_TRUE(VariantTimeToSystemTime(read, &back));
+        EXPECT_EQ(back.wYear * 10000 + back.wMonth * 100 + back.wDay,
+                  c.time.wYear * 10000 + c.time.wMonth * 100 + c.time.wDay)
+            << c.picture;
+    }
+    EXPECT_EQ(ReadableShortDate(Make(2030, 2, 30)).str(), "");
+}

@@ -573,6 +573,61 @@ TEST_F(Items, RuleDatesFollowTheUsersShortDatePattern) {
     EXPECT_EQ(read.GetEndDate(), "29.11.2006");
 }
 
+// A rule's dates keep their century through the rule texts and the document under every picture, also
+// with a two-digit year; a text left in a row by an earlier version means what the parser reads in it,
+// and reading never rewrites the row.
+namespace {
+
+class RuleDates : public RecordsDocument {
+protected:
+    void SetUp() override {
+        SetRegistry(&registry);
+        RecordsDocument::SetUp();
+    }
+    void TearDown() override {
+        RecordsDocument::TearDown();
+        SetRegistry(nullptr);
+    }
+    MemoryRegistry registry;
+};
+
+} // namespace
+
+TEST_F(RuleDates, KeepTheirCenturyUnderEveryPicture) {
+    const std::vector<CDateTime> days = {CDateTime(1999, 12, 31), CDateTime(2000, 1, 1),
+                                         CDateTime(2029, 12, 31), CDateTime(2030, 3, 1),
+                                         CDateTime(2049, 12, 31), CDateTime(2050, 1, 1)};
+    for (const char* picture : {"M/d/yyyy", "d/M/yy", "dd/MM/yy", "dd.MM.yyyy", "yyyy-MM-dd", "dd-MM-yy"}) {
+        registry.WriteString("Control Panel\\International", "sShortDate", picture);
+        for (const CDateTime& day : days) {
+            SCOPED_TRACE(std::string(picture) + " " + DbText(day).str());
+            CRecurItem written = FullRule("R1");
+            written.SetStartDate(CRecurPattern::DateText(day));
+            written.SetEndDate(CRecurPattern::DateText(day + CDateTimeSpan(1, 0, 0, 0)));
+            ASSERT_TRUE(g_doc.InsertRecurringDate(written));
+            SqlQuery row = g_db.ExecQuery("select StartDate, EndDate from RecurringDate where ID = 'R1'");
+            EXPECT_EQ(CString(row.GetStringField(0, "")), DbText(day));
+            EXPECT_EQ(CString(row.GetStringField(1, "")), DbText(day + CDateTimeSpan(1, 0, 0, 0)));
+            CRecurItem read;
+            read.SetID("R1");
+            ASSERT_TRUE(g_doc.GetRecurringDate(read));
+            EXPECT_EQ(read.GetStartDate(), written.GetStartDate());
+            EXPECT_EQ(read.GetEndDate(), written.GetEndDate());
+            ASSERT_TRUE(g_doc.DeleteRecurringDate(read));
+        }
+    }
+
+    registry.WriteString("Control Panel\\International", "sShortDate", "dd/MM/yy");
+    g_db.ExecDml(
+        "insert into RecurringDate(ID, StartDate, EndDate) values('OLD', '01/03/30', '2030-03-01 00:00:00')");
+    CRecurItem old;
+    old.SetID("OLD");
+    ASSERT_TRUE(g_doc.GetRecurringDate(old));
+    EXPECT_EQ(old.GetStartDate(), "01/03/1930");
+    EXPECT_EQ(old.GetEndDate(), "01/03/2030");
+    EXPECT_EQ(Count("select count(*) from RecurringDate where StartDate = '01/03/30'"), 1);
+}
+
 TEST_F(Items, EmptyRuleTextsStayEmpty) {
     g_db.ExecDml("insert into RecurringDate(ID, BasicMethod) values('R1', 1)");
     CRecurItem read;

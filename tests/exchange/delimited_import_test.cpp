@@ -469,6 +469,67 @@ TEST_F(DelimitedImport, ExportedFilesReadBackWithTheirValues) {
     EXPECT_EQ(Text(apptBack.m_AlarmTime), "2006-03-22 14:00:00");
 }
 
+// The export writes dates that its import reads back: under every short date picture, also those with
+// a two-digit year, tasks and appointments from 1999 to 2060 come back on their own days.
+TEST_F(DelimitedImport, ExportedDatesReadBackInTheirCenturyUnderEveryPicture) {
+    const std::vector<CDateTime> days = {
+        CDateTime(1999, 12, 31), CDateTime(2000, 1, 1), CDateTime(2029, 12, 31), CDateTime(2030, 3, 1),
+        CDateTime(2049, 12, 31), CDateTime(2050, 1, 1), CDateTime(2060, 2, 29)};
+    const std::vector<CString> taskFields = {"Task", "DateDue", "DateDone", "Priority"};
+    const std::vector<CString> apptFields = {"Appointment", "Date", "StartTime", "EndTime"};
+    for (const char* picture : {"M/d/yyyy", "d/M/yy", "dd/MM/yy", "dd.MM.yyyy", "yyyy-MM-dd", "dd-MM-yy",
+                                "yy/MM/dd", "dd-MMM-yy"}) {
+        SCOPED_TRACE(picture);
+        m_registry.WriteString("Control Panel\\International", "sShortDate", picture);
+        std::vector<std::string> expected;
+        for (const CDateTime& day : days) {
+            const std::string name = Text(day);
+            CTask task;
+            ASSERT_TRUE(NewGuidString(task.m_ID));
+            task.m_Desc = name.c_str();
+            task.m_DateDue = day;
+            task.m_DateDone = day + CDateTimeSpan(1, 0, 0, 0);
+            task.m_Priority = kPriorityDone;
+            ASSERT_TRUE(g_doc.InsertTask(task));
+            CAppt appt;
+            ASSERT_TRUE(NewGuidString(appt.m_ID));
+            appt.m_Desc = name.c_str();
+            appt.m_DateDue = day;
+            appt.m_StartTime = day + CDateTimeSpan(0, 9, 0, 0);
+            appt.m_EndTime = day + CDateTimeSpan(0, 9, 30, 0);
+            ASSERT_TRUE(g_doc.InsertAppt(appt));
+            expected.push_back(name + " due " + name + " done " + Text(task.m_DateDone) + " from " +
+                               Text(appt.m_StartTime) + " to " + Text(appt.m_EndTime));
+        }
+        CExportTableSpec tasks = m_spec, appts = m_spec;
+        tasks.m_filePath = m_dir.File("tasks.csv");
+        tasks.m_columnFields = taskFields;
+        tasks.m_columnCount = static_cast<int>(taskFields.size());
+        appts.m_filePath = m_dir.File("appts.csv");
+        appts.m_columnFields = apptFields;
+        appts.m_columnCount = static_cast<int>(apptFields.size());
+        ASSERT_EQ(g_doc.ExportTasksCsv(tasks), static_cast<int>(days.size()));
+        ASSERT_EQ(g_doc.ExportApptsCsv(appts), static_cast<int>(days.size()));
+        g_db.ExecDml("delete from Task");
+        g_db.ExecDml("delete from Appt");
+        EXPECT_EQ(g_doc.ImportTasksCsv(tasks), static_cast<int>(days.size()));
+        EXPECT_EQ(g_doc.ImportApptsCsv(appts), static_cast<int>(days.size()));
+
+        const std::vector<CTask> taskRows = Tasks();
+        const std::vector<CAppt> apptRows = Appts();
+        ASSERT_EQ(taskRows.size(), days.size());
+        ASSERT_EQ(apptRows.size(), days.size());
+        std::vector<std::string> back;
+        for (size_t i = 0; i < days.size(); ++i)
+            back.push_back(taskRows[i].m_Desc.str() + " due " + Text(taskRows[i].m_DateDue) + " done " +
+                           Text(taskRows[i].m_DateDone) + " from " + Text(apptRows[i].m_StartTime) + " to " +
+                           Text(apptRows[i].m_EndTime));
+        EXPECT_EQ(back, expected);
+        g_db.ExecDml("delete from Task");
+        g_db.ExecDml("delete from Appt");
+    }
+}
+
 TEST_F(DelimitedImport, SingleQuoteAndSemicolonWithHeaderLine) {
     WriteFile("'Task';'Priority'\n'Buy milk; and bread';'1'\n'It''s done';3\n");
     m_spec.m_header = 1;

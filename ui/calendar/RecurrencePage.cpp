@@ -216,6 +216,11 @@ RecurrencePage::RecurrencePage() : PropertyPage(QStringLiteral("Recurring Option
     m_endGroup = new QButtonGroup(this);
     m_startDateEdit = MakeDatePicker(range, kIdStartDate);
     m_endDateEdit = MakeDatePicker(range, kIdEndDate);
+    // The page stores what its pickers show: they take every date a rule can hold (a series' later
+    // part may start after 2035), or the rule would move to the range's edge.
+    for (QDateEdit* picker : {m_startDateEdit, m_endDateEdit})
+        picker->setDateRange(ToQDate(CDateTime(CDateTime::kMinValid)),
+                             ToQDate(CDateTime(CDateTime::kMaxValid)));
     m_occurrencesEdit = NumberEdit(range, kIdOccurrences);
     auto* rangeGrid = new QGridLayout(range);
     rangeGrid->addWidget(Label(range, 0, QStringLiteral("Starts on:")), 0, 0);

@@ -3,6 +3,7 @@
 #include "platform/qt/PropertySheet.h"
 
 #include "data/DateParser.h"
+#include "data/RecurPattern.h"
 #include "platform/qt/Controls.h"
 
 #include <QDateEdit>
@@ -38,7 +39,7 @@ QDateEdit* MakeDatePicker(QWidget* parent, int id) {
 }
 
 CString FormatRuleDate(const CDateTime& date) {
-    return date.Format(CDateParser::GetShortDateFormat().c_str());
+    return CRecurPattern::DateText(date);
 }
 
 bool ParseRuleDate(const CString& text, CDateTime& out) {

@@ -23,7 +23,8 @@ CDateTime FromQDate(const QDate& date);
 // A date picker with the pages' range, 1 January 1990 to 31 December 2035.
 QDateEdit* MakeDatePicker(QWidget* parent, int id);
 
-// A rule's date text (the user's short date pattern) and its parse; false leaves out unchanged.
+// A rule's date text (CRecurPattern::DateText: the user's short date pattern with a four-digit year)
+// and its parse; false leaves out unchanged.
 CString FormatRuleDate(const CDateTime& date);
 bool ParseRuleDate(const CString& text, CDateTime& out);
 // A rule's time text ("%I:%M %p") and its parse (hour and minute); false leaves them unchanged.

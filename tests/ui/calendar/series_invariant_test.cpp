@@ -171,9 +171,35 @@ const std::vector<RuleKind>& Rules() {
              rule.SetYearlyDayOption(kDay);
              rule.SetYearlyMonth2(12);
          }},
+        // Rows on both sides of the years where a two-digit year changes its century.
+        {"DailyAcross2000", CDateTime(1999, 12, 29), 6, kNoEndDate,
+         [](CRecurItem& rule) {
+             rule.SetDaily();
+             rule.SetEveryXDays();
+             rule.SetEveryXDayCount(1);
+         }},
+        {"MonthlyDay1Across2030", CDateTime(2029, 11, 1), 6, kNoEndDate,
+         [](CRecurItem& rule) {
+             rule.SetMonthly();
+             rule.SetMonthlyMethod(0);
+             rule.SetMonthlyCount1(1);
+             rule.SetMonthlyCount2(1);
+         }},
+        {"Yearly15MarchAcross2050ByDate", CDateTime(2046, 1, 1), 0, CDateTime(2053, 12, 31),
+         [](CRecurItem& rule) {
+             rule.SetYearly();
+             rule.SetYearlyMethod(0);
+             rule.SetYearlyMonth1(3);
+             rule.SetYearlyMonthDay(15);
+         }},
     };
     return rules;
 }
+
+// The short date pictures the rule texts are written and read back in, with two- and four-digit years
+// in every order.
+constexpr const char* kPictures[] = {"M/d/yyyy",   "d/M/yy",     "dd/MM/yy",
+                                     "dd.MM.yyyy", "yyyy-MM-dd", "dd-MM-yy"};
 
 std::vector<CDateTime> DatesOf(const CRecurItem& rule) {
     CDateList dates;
@@ -388,6 +414,16 @@ protected:
 
     const SeriesCase& Case() const { return GetParam(); }
     const RuleKind& Rule() const { return Rules().at(Case().rule); }
+
+    // An empty document again, under the short date picture. These cases check what is stored, not
+    // what survives a crash (the fault cases do): the document skips syncing to the disk here.
+    void StartAgain(const char* picture) {
+        registry.WriteString("Control Panel\\International", "sShortDate", picture);
+        g_db.ExecDml("PRAGMA synchronous = OFF");
+        for (const char* table : {"Appt", "Task", "RecurringDate"})
+            g_db.ExecDml((std::string("delete from ") + table).c_str());
+        Prompt().Clear();
+    }
 
     // Adds a series of the rule, or without one a plain row on the day, through the commands under
     // test; an appointment with alarm reminds 15 minutes before.
@@ -760,18 +796,22 @@ protected:
 };
 
 TEST_P(SeriesInvariantTest, ChangesExactlyWhatTheUserChose) {
-    MakeSeries();
-    if (HasFatalFailure())
-        return;
-    const std::vector<Occurrence> before = ReadOccurrences(Case().kind);
-    const bool asked =
-        Asks(Case().operation) && ChoosesAnOccurrence(Case().operation) && HasLater(before, Chosen(before));
-    ASSERT_TRUE(Perform(before));
-    EXPECT_EQ(DaysAndContents(ReadOccurrences(Case().kind)), Expected(before));
-    ExpectSeriesWhole();
-    EXPECT_EQ(Prompt().MessageBoxes().size(), asked ? 1u : 0u);
-    EXPECT_EQ(Prompt().UnexpectedCalls(), 0);
-    EXPECT_EQ(Prompt().PendingAnswers(), 0);
+    for (const char* picture : kPictures) {
+        SCOPED_TRACE(std::string("short date ") + picture);
+        StartAgain(picture);
+        MakeSeries();
+        if (HasFatalFailure())
+            return;
+        const std::vector<Occurrence> before = ReadOccurrences(Case().kind);
+        const bool asked = Asks(Case().operation) && ChoosesAnOccurrence(Case().operation) &&
+                           HasLater(before, Chosen(before));
+        ASSERT_TRUE(Perform(before));
+        EXPECT_EQ(DaysAndContents(ReadOccurrences(Case().kind)), Expected(before));
+        ExpectSeriesWhole();
+        EXPECT_EQ(Prompt().MessageBoxes().size(), asked ? 1u : 0u);
+        EXPECT_EQ(Prompt().UnexpectedCalls(), 0);
+        EXPECT_EQ(Prompt().PendingAnswers(), 0);
+    }
 }
 
 // Each write step of the operation fails in turn: nothing of the change is kept, the document's error
@@ -862,38 +902,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeriesFaultTest, testing::ValuesIn(Cases(false))
 
 // The invariant at its root: a rule fitted to any run of its own dates (as every split, cut and
 // rebuild of a series stores it) gives exactly that run, for every kind of rule, ending after a count
-// and by a date.
+// and by a date, under every short date picture.
 TEST(FittedRule, GivesExactlyEveryRunOfItsDates) {
     MemoryRegistry registry;
-    registry.WriteString("Control Panel\\International", "sShortDate", "MM/dd/yyyy");
     SetRegistry(&registry);
-    for (const RuleKind& kind : Rules()) {
-        const CRecurItem rule = MakeRule(kind);
-        const std::vector<CDateTime> dates = DatesOf(rule);
-        ASSERT_GE(dates.size(), 5u) << kind.name;
-        for (bool byDate : {false, true}) {
-            CRecurItem ending = rule;
-            if (byDate)
-                ending.SetEndByDate();
-            else
-                ending.SetEndAfterOccurences();
-            for (size_t first = 0; first < dates.size(); ++first)
-                for (size_t last = first; last < dates.size(); ++last) {
-                    CRecurItem fitted = ending;
-                    FitRule(fitted, dates[first], dates[last], static_cast<int>(last - first + 1));
-                    const std::vector<CDateTime> run(dates.begin() + first, dates.begin() + last + 1);
-                    std::vector<std::string> want, got;
-                    for (const CDateTime& date : run)
-                        want.push_back(DayText(date));
-                    for (const CDateTime& date : DatesOf(fitted))
-                        got.push_back(DayText(date));
-                    EXPECT_EQ(got, want)
-                        << kind.name << (byDate ? " by date" : " by count") << ", dates " << first + 1
-                        << " to " << last + 1 << ": starts " << fitted.GetStartDate().c_str() << ", ends "
-                        << (byDate ? fitted.GetEndDate().c_str() : "after count");
-                }
+    for (const char* picture : kPictures)
+        for (const RuleKind& kind : Rules()) {
+            SCOPED_TRACE(std::string("short date ") + picture);
+            registry.WriteString("Control Panel\\International", "sShortDate", picture);
+            const CRecurItem rule = MakeRule(kind);
+            const std::vector<CDateTime> dates = DatesOf(rule);
+            ASSERT_GE(dates.size(), 5u) << kind.name;
+            for (bool byDate : {false, true}) {
+                CRecurItem ending = rule;
+                if (byDate)
+                    ending.SetEndByDate();
+                else
+                    ending.SetEndAfterOccurences();
+                for (size_t first = 0; first < dates.size(); ++first)
+                    for (size_t last = first; last < dates.size(); ++last) {
+                        CRecurItem fitted = ending;
+                        FitRule(fitted, dates[first], dates[last], static_cast<int>(last - first + 1));
+                        const std::vector<CDateTime> run(dates.begin() + first, dates.begin() + last + 1);
+                        std::vector<std::string> want, got;
+                        for (const CDateTime& date : run)
+                            want.push_back(DayText(date));
+                        for (const CDateTime& date : DatesOf(fitted))
+                            got.push_back(DayText(date));
+                        EXPECT_EQ(got, want)
+                            << kind.name << (byDate ? " by date" : " by count") << ", dates " << first + 1
+                            << " to " << last + 1 << ": starts " << fitted.GetStartDate().c_str() << ", ends "
+                            << (byDate ? fitted.GetEndDate().c_str() : "after count");
+                    }
+            }
         }
-    }
     SetRegistry(nullptr);
 }
 

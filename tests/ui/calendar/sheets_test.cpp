@@ -1,6 +1,7 @@
 #include "data/DateParser.h"
 #include "data/RecurPattern.h"
 #include "platform/core/Prompt.h"
+#include "platform/core/Registry.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Help.h"
 #include "tests/support/qt/QtTestSupport.h"
@@ -386,6 +387,49 @@ TEST_F(SheetsTest, RecurrencePageShowsEveryRuleFieldAndStoresItBackUnchanged) {
     // The page never writes the times.
     EXPECT_EQ(after.GetStartTime(), CString("07:15 AM"));
     sheet.PressCancel();
+}
+
+// Sheets under short date pictures of the settings.
+class PictureSheetsTest : public SheetsTest {
+protected:
+    void SetUp() override {
+        SetRegistry(&registry);
+        SheetsTest::SetUp();
+    }
+    void TearDown() override { SetRegistry(nullptr); }
+    MemoryRegistry registry;
+};
+
+// The page shows a rule's dates on their own days and stores them back unchanged, under pictures with
+// two-digit years and for dates far outside the first page's date range.
+TEST_F(PictureSheetsTest, RecurrencePageKeepsRuleDatesInTheirCentury) {
+    const struct {
+        CDateTime start, end;
+    } ranges[] = {{CDateTime(2030, 3, 1), CDateTime(2049, 12, 31)},
+                  {CDateTime(1999, 12, 31), CDateTime(2050, 1, 1)},
+                  {CDateTime(2040, 6, 1), CDateTime(2060, 2, 29)}};
+    for (const char* picture : {"dd/MM/yy", "d/M/yy", "dd-MM-yy", "M/d/yyyy"})
+        for (const auto& range : ranges) {
+            SCOPED_TRACE(std::string(picture) + " from " + range.start.Format("%Y-%m-%d").str());
+            registry.WriteString("Control Panel\\International", "sShortDate", picture);
+            CRecurItem shown;
+            shown.SetEndByDate();
+            shown.SetStartDate(FormatRuleDate(range.start).c_str());
+            shown.SetEndDate(FormatRuleDate(range.end).c_str());
+            const CRecurItem before = shown;
+            CApptOptionsSheet sheet;
+            FillAppt(sheet);
+            sheet.SetRule(&shown);
+            sheet.m_page.m_recurring = 1;
+            sheet.show();
+            ASSERT_TRUE(sheet.SetActivePage(1));
+            EXPECT_EQ(FindControl<QDateEdit>(&sheet.m_recurPage, 1010)->date(), ToQDate(range.start));
+            EXPECT_EQ(FindControl<QDateEdit>(&sheet.m_recurPage, 1011)->date(), ToQDate(range.end));
+            ASSERT_TRUE(sheet.SetActivePage(0));
+            EXPECT_EQ(shown.GetStartDate(), before.GetStartDate());
+            EXPECT_EQ(shown.GetEndDate(), before.GetEndDate());
+            sheet.PressCancel();
+        }
 }
 
 TEST_F(SheetsTest, EmptyOccurrencesStoresZero) {
