@@ -132,14 +132,18 @@ int BareDay(const std::string& day) {
     int rows = StepAll(sql.Format("select * from Appt where DateDue >= '%s' and DateDue <= '%s' order by "
                                   "DateDue, StartTime",
                                   day.c_str(), day.c_str()));
+    // The rows found through the index of their part of the day's rule, then ordered, as the
+    // program's query does.
     if (day == kToday)
         rows += StepAll(sql.Format(kBareTasks, kToday, kToday, kToday));
     else if (day > kToday)
-        rows += StepAll(
-            sql.Format("select * from Task where DateDue = '%s' order by DateDue, rowid", day.c_str()));
+        rows += StepAll(sql.Format("select * from Task where rowid in (select rowid from Task where DateDue "
+                                   "= '%s') order by DateDue, rowid",
+                                   day.c_str()));
     else
         rows += StepAll(
-            sql.Format("select * from Task where Priority = 3 and DateDone = '%s' order by DateDue, rowid",
+            sql.Format("select * from Task where rowid in (select rowid from Task where Priority = 3 and "
+                       "DateDone = '%s') order by DateDue, rowid",
                        day.c_str()));
     return rows;
 }
@@ -313,11 +317,13 @@ int main(int argc, char** argv) {
             return true;
         });
         times.clear();
-        for (int round = 0; round < kAddRounds; ++round)
+        for (int round = 0; round < kAddRounds; ++round) {
+            QApplication::processEvents();
             times.push_back(TimeMs([&] {
                 list->OnAddPerson();
                 frame.repaint();
             }));
+        }
         add.ms[l] = StatsOf(times);
         add.shown[l] = g_doc.m_listedPersonCount;
         resident[l] = ResidentMb();
@@ -339,8 +345,9 @@ int main(int argc, char** argv) {
                 g_db.ExecDml("commit");
                 StepAll(visibleMembers.c_str());
             }));
-            bareWhole.push_back(TimeMs([&] { StepAll(wholeMembers.c_str()); }));
         }
+        for (int round = 0; round < kAddRounds; ++round)
+            bareWhole.push_back(TimeMs([&] { StepAll(wholeMembers.c_str()); }));
         add.base[l] = StatsOf(bare).median;
         add.baseWhole[l] = StatsOf(bareWhole).median;
         frame.hide();

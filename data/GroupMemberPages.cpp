@@ -25,15 +25,19 @@ bool PersonListIndexesExist() {
                           Schema::kPersonListIndexName)) != 0;
 }
 
+int CountMemberships(const CString& groupId) {
+    SqlBuffer sql;
+    return g_db.ExecScalar(
+        sql.Format("select count(*) from PersonPhGroup where PhGroupID = '%q'", groupId.c_str()));
+}
+
 // The persons of the group, as the person lists count them: every Person row whose ID has a
 // membership in the group. A group of a few persons looks each of them up; a large one walks the two
 // ID indexes side by side, which reads each index once instead of looking up every member.
-int CountMembers(const CString& groupId, int persons) {
-    SqlBuffer sql;
-    const int memberships = g_db.ExecScalar(
-        sql.Format("select count(*) from PersonPhGroup where PhGroupID = '%q'", groupId.c_str()));
+int CountMembers(const CString& groupId, int memberships, int persons) {
     if (memberships == 0)
         return 0;
+    SqlBuffer sql;
     if (memberships < persons / 8)
         return g_db.ExecScalar(sql.Format("select count(*) from Person where ID in (select PersonID from "
                                           "PersonPhGroup where PhGroupID = '%q')",
@@ -84,10 +88,38 @@ bool CGroupMemberPages::Open(const CString& groupId, int sortOrder) {
     EnsurePersonListIndexes();
     try {
         m_persons = g_db.ExecScalar("select count(*) from Person");
-        m_count = CountMembers(groupId, m_persons);
+        m_count = CountMemberships(groupId);
+        // A membership row stands for one person in a document this program wrote; a large group is
+        // listed with that count at once and counted exactly afterwards (Settle).
+        m_settled = m_count <= s_countedAtOnce;
+        if (m_settled)
+            m_count = CountMembers(groupId, m_count, m_persons);
         return true;
     } catch (const SqlException& error) {
         MessageBoxA(nullptr, error.errorMessage(), "Error Reading Address Book", MB_OK | MB_ICONERROR);
+        return false;
+    }
+}
+
+int CGroupMemberPages::HeldRows() const {
+    int rows = 0;
+    for (const auto& held : m_pages)
+        rows += static_cast<int>(held.second.entries.size());
+    return rows;
+}
+
+bool CGroupMemberPages::Settle() {
+    if (m_settled)
+        return false;
+    m_settled = true;
+    try {
+        const int count = CountMembers(m_groupId, m_count, m_persons);
+        if (count == m_count)
+            return false;
+        m_count = count;
+        m_pages.clear();
+        return true;
+    } catch (const SqlException&) {
         return false;
     }
 }

@@ -21,6 +21,11 @@ public:
     bool Open(const CString& groupId, int sortOrder);
 
     int Count() const { return m_count; }
+    // Counts a large group exactly, which Open left to be done after the list is shown; true when the
+    // count changed (the pages held are dropped). A membership whose person is missing, or a second
+    // membership of one person, is found so.
+    bool Settle();
+    bool Settled() const { return m_settled; }
     // The entry at the position, its page read when it is not held; null out of range or when the
     // page cannot be read (an error is not shown: the list then shows an empty row).
     const CPersonListEntry* Entry(int position);
@@ -29,6 +34,10 @@ public:
     bool PositionOf(const CString& personId, int& position);
 
     static constexpr int kPageSize = 128;
+    // The largest group counted exactly at once (tests lower it to count every group afterwards).
+    static inline int s_countedAtOnce = 20000;
+    // How many entries are held in pages read so far.
+    int HeldRows() const;
 
 private:
     struct Key {
@@ -49,6 +58,7 @@ private:
     int m_count = 0;
     // The number of persons in the document when the members were counted.
     int m_persons = 0;
+    bool m_settled = true;
     std::map<int, Page> m_pages;
 };
 

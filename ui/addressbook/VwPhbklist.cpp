@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -274,6 +275,21 @@ void CVwPhbklist::FillList() {
     g_doc.m_listedPersonCount = ListedCount();
     // A failed read is tried again at the next update.
     m_filledFor = m_pages ? CurrentFill() : std::nullopt;
+    if (m_pages && !m_pages->Settled())
+        QTimer::singleShot(0, this, [this, pages = m_pages] { SettleCount(pages); });
+}
+
+void CVwPhbklist::SettleCount(const std::shared_ptr<CGroupMemberPages>& pages) {
+    if (pages != m_pages)
+        return;
+    pages->Settle();
+    if (m_model->Count() == pages->Count())
+        return;
+    m_filling = true;
+    m_model->SetPages(pages);
+    m_filling = false;
+    m_selectedIndex = -1;
+    SelectCurrentPerson();
 }
 
 void CVwPhbklist::ChooseGroup(int chooserIndex) {

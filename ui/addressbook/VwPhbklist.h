@@ -97,6 +97,8 @@ private:
     // Selects the document's current person among the listed ones, or clears it when not listed.
     void SelectCurrentPerson();
     bool NotifiesOthers() const;
+    // Takes the exact count of a large group, found after the list was shown, when it differs.
+    void SettleCount(const std::shared_ptr<CGroupMemberPages>& pages);
 
     QToolBar* m_toolBar = nullptr;
     QMenu* m_contextMenu = nullptr;
