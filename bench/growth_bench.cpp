@@ -3,7 +3,8 @@
 // frame under the program's own settings store (a settings file without a short-date picture, as a
 // desktop has). Each step is timed in wall time up to the frame's paint, beside the bare SQL returning
 // the same rows in the same run, and the steps' growth per tenfold of data is printed. The day switch
-// is a change of the calendar's selection, as a click makes it. Then the frame is left alone with
+// is a change of the calendar's selection to a day not shown before, as a click makes it (the lists
+// bench clicks). Then the frame is left alone with
 // both appointments panes' alarm timers running, for 150 s by default, while a bare Qt event loop
 // with a window of the same size runs in a second process through the same seconds; both CPU times
 // are printed. A plain timed program: run it from a release build; "growth_bench 2" stops after the
@@ -184,16 +185,19 @@ int BareDay(const std::string& day) {
     int rows = StepAll(sql.Format("select * from Appt where DateDue >= '%s' and DateDue <= '%s' order by "
                                   "DateDue, StartTime",
                                   day.c_str(), day.c_str()));
+    // The rows found through the index of their part of the day's rule, then ordered, as the
+    // program's query does.
     if (day == kToday)
         rows += StepAll(sql.Format(kBareTasks, kToday, kToday, kToday));
     else if (day > kToday)
-        rows += StepAll(
-            sql.Format("select * from Task where DateDue = '%s' order by DateDue, rowid", day.c_str()));
+        rows += StepAll(sql.Format("select * from Task where rowid in (select rowid from Task where DateDue "
+                                   "= '%s') order by DateDue, rowid",
+                                   day.c_str()));
     else
-        rows +=
-            StepAll(sql.Format("select * from Task where Priority = 3 and DateDone = '%s' order by DateDue, "
-                               "rowid",
-                               day.c_str()));
+        rows += StepAll(
+            sql.Format("select * from Task where rowid in (select rowid from Task where Priority = 3 and "
+                       "DateDone = '%s') order by DateDue, rowid",
+                       day.c_str()));
     return rows;
 }
 
@@ -274,12 +278,14 @@ int main(int argc, char** argv) {
         for (CVwCalendar* pane : Panes<CVwCalendar>(frame))
             if (pane->isVisible())
                 calendar = pane->Calendar();
-        const std::string days[2] = {DayText(10), DayText(-100)};
+        // Each round a day not shown before, a later and an earlier one in turn.
+        const auto dayOffset = [](int round) { return round % 2 ? -100 - round : 10 + round; };
         daySwitch.ms[l] = Measure([&](int round) {
-            calendar->setSelectedDate(QDate(2026, 6, 15).addDays(round % 2 ? -100 : 10));
+            calendar->setSelectedDate(QDate(2026, 6, 15).addDays(dayOffset(round)));
             frame.repaint();
         });
-        daySwitch.base[l] = Measure([&](int round) { daySwitch.shown[l] = BareDay(days[round % 2]); });
+        daySwitch.base[l] =
+            Measure([&](int round) { daySwitch.shown[l] = BareDay(DayText(dayOffset(round))); });
 
         todays.ms[l] = Measure([&](int) {
             std::vector<CTask> tasks;

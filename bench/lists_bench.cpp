@@ -18,15 +18,20 @@
 #include "data/DbDoc.h"
 #include "data/SqlBuffer.h"
 #include "platform/core/WinTime.h"
+#include "platform/qt/Controls.h"
+#include "reports/PersonPickerDlg.h"
 #include "ui/addressbook/VwPhbklist.h"
 #include "ui/calendar/VwAppts.h"
 #include "ui/calendar/VwCalendar.h"
+#include "ui/frame/CommandIds.h"
 #include "ui/frame/MainFrame.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -115,6 +120,29 @@ double ClickDay(QWidget& frame, QCalendarWidget* calendar, const QDate& date) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
         frame.repaint();
     });
+}
+
+// Phone Book as the user starts it: the time from the command to the person picker shown and
+// painted, then of Select All to the picker painted again; the picker is then cancelled.
+std::pair<double, double> PickerOnce(CMainFrame& frame) {
+    std::pair<double, double> times{0, 0};
+    const auto start = std::chrono::steady_clock::now();
+    QTimer::singleShot(0, [&times, start] {
+        auto* picker = dynamic_cast<CPersonPickerDlg*>(QApplication::activeModalWidget());
+        if (!picker) {
+            std::fprintf(stderr, "no picker\n");
+            std::exit(1);
+        }
+        picker->repaint();
+        times.first = MsSince(start);
+        times.second = TimeMs([picker] {
+            FindControl<QCheckBox>(picker, CPersonPickerDlg::kIdSelectAll)->click();
+            picker->repaint();
+        });
+        picker->reject();
+    });
+    frame.OnCommand(ID_REPORT_PHONEBOOK);
+    return times;
 }
 
 std::string Text(const QDate& date) {
@@ -211,6 +239,9 @@ int main(int argc, char** argv) {
     Row today{"click on today", "< 100 ms worst", 100, true, {}};
     Row days{"click on a day not visited", "< 100 ms worst", 100, true, {}};
     Row add{"Add Person, OK -> list painted", "< 100 ms worst", 100, true, {}};
+    // Not among the goals: shown beside the whole person list's bare read, which the picker makes.
+    Row picker{"Phone Book -> picker painted", "", 0, false, {}};
+    Row pickerAll{"  Select All in the picker", "", 0, false, {}};
     double resident[3] = {0, 0, 0};
 
     for (int l = 0; l < levels; ++l) {
@@ -348,8 +379,20 @@ int main(int argc, char** argv) {
         }
         for (int round = 0; round < kAddRounds; ++round)
             bareWhole.push_back(TimeMs([&] { StepAll(wholeMembers.c_str()); }));
+        times.clear();
+        std::vector<double> selectAll;
+        for (int round = 0; round < kAddRounds; ++round) {
+            QApplication::processEvents();
+            const auto [shownMs, selectAllMs] = PickerOnce(frame);
+            times.push_back(shownMs);
+            selectAll.push_back(selectAllMs);
+        }
+        picker.ms[l] = StatsOf(times);
+        pickerAll.ms[l] = StatsOf(selectAll);
+        picker.shown[l] = pickerAll.shown[l] = g_doc.m_listedPersonCount;
         add.base[l] = StatsOf(bare).median;
         add.baseWhole[l] = StatsOf(bareWhole).median;
+        picker.base[l] = pickerAll.base[l] = add.baseWhole[l];
         frame.hide();
         g_db.Close();
         // The document keeps only its generated rows for the next run.
@@ -368,7 +411,7 @@ int main(int argc, char** argv) {
     for (int l = 0; l < levels; ++l)
         std::printf(" | %8s %8s %8s %7s", "median", "worst", "bare", "rows");
     std::printf(" | growth per x10 (median), bare's\n");
-    for (const Row* row : {&open, &today, &days, &add})
+    for (const Row* row : {&open, &today, &days, &add, &picker, &pickerAll})
         PrintRow(*row, levels);
     std::printf("bare SQL of the whole person list of All (the read a list filled whole makes):");
     for (int l = 0; l < levels; ++l)
