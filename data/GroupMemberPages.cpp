@@ -88,9 +88,11 @@ bool CGroupMemberPages::Open(const CString& groupId, int sortOrder) {
     EnsurePersonListIndexes();
     try {
         m_persons = g_db.ExecScalar("select count(*) from Person");
-        m_count = CountMemberships(groupId);
-        // A membership row stands for one person in a document this program wrote; a large group is
-        // listed with that count at once and counted exactly afterwards (Settle).
+        // In a document this program wrote every person is in "All" and a membership row stands for
+        // one person: a large group is listed with that count at once and counted exactly afterwards
+        // (Settle).
+        m_count = groupId == Schema::kGroupAllId ? m_persons : CountMemberships(groupId);
+        m_listedCount = m_count;
         m_settled = m_count <= s_countedAtOnce;
         if (m_settled)
             m_count = CountMembers(groupId, m_count, m_persons);
@@ -113,9 +115,10 @@ bool CGroupMemberPages::Settle() {
         return false;
     m_settled = true;
     try {
-        const int count = CountMembers(m_groupId, m_count, m_persons);
-        if (count == m_count)
+        const int count = CountMembers(m_groupId, m_listedCount, m_persons);
+        if (count == m_listedCount)
             return false;
+        // The pages were placed by the count listed, which was not exact.
         m_count = count;
         m_pages.clear();
         return true;
@@ -171,12 +174,19 @@ bool CGroupMemberPages::ReadPage(int page) {
     try {
         const auto previous = m_pages.find(page - 1);
         const auto next = m_pages.find(page + 1);
-        if (previous != m_pages.end() && !previous->second.keys.empty())
+        if (previous != m_pages.end() && !previous->second.keys.empty()) {
             ReadRows(&previous->second.keys.back(), false, 0, kPageSize, read);
-        else if (next != m_pages.end() && !next->second.keys.empty())
+        } else if (next != m_pages.end() && !next->second.keys.empty()) {
             ReadRows(&next->second.keys.front(), true, 0, kPageSize, read);
-        else
+            // Fewer rows before the next page than a page holds: the count it was placed by is not
+            // exact yet, and the page is read by its position instead.
+            if (static_cast<int>(read.entries.size()) < kPageSize) {
+                read = Page();
+                ReadRows(nullptr, false, page * kPageSize, kPageSize, read);
+            }
+        } else {
             ReadRows(nullptr, false, page * kPageSize, kPageSize, read);
+        }
     } catch (const SqlException&) {
         return false;
     }

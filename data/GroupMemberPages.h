@@ -21,9 +21,9 @@ public:
     bool Open(const CString& groupId, int sortOrder);
 
     int Count() const { return m_count; }
-    // Counts a large group exactly, which Open left to be done after the list is shown; true when the
-    // count changed (the pages held are dropped). A membership whose person is missing, or a second
-    // membership of one person, is found so.
+    // Counts a large group exactly, which Open left to be done after the list is shown; true when it
+    // differs from the count the group was listed with (the pages held are dropped). A membership whose
+    // person is missing, or a second membership of one person, is found so.
     bool Settle();
     bool Settled() const { return m_settled; }
     // The entry at the position, its page read when it is not held; null out of range or when the
@@ -59,6 +59,8 @@ private:
     // The number of persons in the document when the members were counted.
     int m_persons = 0;
     bool m_settled = true;
+    // The count the members were first listed with.
+    int m_listedCount = 0;
     std::map<int, Page> m_pages;
 };
 

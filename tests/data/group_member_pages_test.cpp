@@ -36,6 +36,7 @@ protected:
                                 "('P0002', '%s'), ('P-GONE', '%s')",
                                 kYellowPagesId, kYellowPagesId, kYellowPagesId, kYellowPagesId));
         g_db.ExecDml("insert into PhGroup(ID, Desc) values('G-EMPTY', 'Empty')");
+        g_db.ExecDml("insert into Person(ID, FName, LName) values('P-LOOSE', 'Lou', 'Loose')");
         g_db.ExecDml("commit");
     }
 

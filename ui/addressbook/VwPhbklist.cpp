@@ -282,13 +282,12 @@ void CVwPhbklist::FillList() {
 void CVwPhbklist::SettleCount(const std::shared_ptr<CGroupMemberPages>& pages) {
     if (pages != m_pages)
         return;
-    pages->Settle();
-    if (m_model->Count() == pages->Count())
-        return;
-    m_filling = true;
-    m_model->SetPages(pages);
-    m_filling = false;
-    m_selectedIndex = -1;
+    if (pages->Settle() || m_model->Count() != pages->Count()) {
+        m_filling = true;
+        m_model->SetPages(pages);
+        m_filling = false;
+        m_selectedIndex = -1;
+    }
     SelectCurrentPerson();
 }
 

@@ -97,7 +97,8 @@ private:
     // Selects the document's current person among the listed ones, or clears it when not listed.
     void SelectCurrentPerson();
     bool NotifiesOthers() const;
-    // Takes the exact count of a large group, found after the list was shown, when it differs.
+    // Takes the exact count of a large group, found after the list was shown, and selects the current
+    // person where it is then listed.
     void SettleCount(const std::shared_ptr<CGroupMemberPages>& pages);
 
     QToolBar* m_toolBar = nullptr;

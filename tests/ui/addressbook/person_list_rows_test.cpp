@@ -62,7 +62,7 @@ int SelectedRow(const CVwPhbklist& list) {
 // A document whose address book spans several pages of the list: last names repeat, so first names
 // and companies decide the order; some companies are empty. Every person is in All and every third
 // in White Pages; Yellow Pages holds two persons, a membership whose person is gone and a second
-// membership of one person, as other programs leave them.
+// membership of one person, and one person is in no group at all, as other programs leave them.
 class PersonListRowsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -89,6 +89,7 @@ protected:
         g_db.ExecDml(sql.Format("insert into PersonPhGroup values('P0001', '%s'), ('P0002', '%s'), "
                                 "('P0002', '%s'), ('P-GONE', '%s')",
                                 kYellowPagesId, kYellowPagesId, kYellowPagesId, kYellowPagesId));
+        g_db.ExecDml("insert into Person(ID, FName, LName) values('P-LOOSE', 'Lou', 'Loose')");
         g_db.ExecDml("commit");
     }
 
