@@ -3,12 +3,14 @@
 // frame under the program's own settings store (a settings file without a short-date picture, as a
 // desktop has). Each step is timed in wall time up to the frame's paint, beside the bare SQL returning
 // the same rows in the same run, and the steps' growth per tenfold of data is printed. The day switch
-// is a change of the calendar's selection, as a click makes it. Then the frame is left alone with
+// is a change of the calendar's selection to a day not shown before, as a click makes it (the lists
+// bench clicks). Then the frame is left alone with
 // both appointments panes' alarm timers running, for 150 s by default, while a bare Qt event loop
 // with a window of the same size runs in a second process through the same seconds; both CPU times
 // are printed. A plain timed program: run it from a release build; "growth_bench 2" stops after the
 // second document, "--idle 10" shortens the idle measurement.
 #include "bench/BenchProgram.h"
+#include "bench/GrowthDocument.h"
 #include "bench/GrowthExchange.h"
 #include "data/DbDoc.h"
 #include "data/Schema.h"
@@ -46,68 +48,10 @@ namespace {
 
 using growth::MsSince;
 using growth::StepAll;
+using namespace growth;
 
-constexpr const char* kAllGroup = "04E27641-0068-11da-BBFB-9C5F0D33683A";
-constexpr const char* kPassword = "growth password";
 constexpr int kIdleSeconds = 150;
-constexpr int kSpanDays = 4000;
-constexpr int kFutureDays = 60;
 constexpr int kRounds = 15;
-
-struct Level {
-    int persons, appts, tasks;
-};
-const Level kLevels[] = {{1000, 5000, 5000}, {10000, 50000, 50000}, {100000, 500000, 500000}};
-
-// Today in the bench: 15 June 2026, 09:00; every alarm lies at 09:50 or later.
-const SYSTEMTIME kNow{2026, 6, 1, 15, 9, 0, 0, 0};
-constexpr const char* kToday = "2026-06-15 00:00:00";
-
-std::string DayText(int offset) {
-    CDateTime day(2026, 6, 15);
-    day += CDateTimeSpan(offset, 0, 0, 0);
-    return day.Format("%Y-%m-%d %H:%M:%S").str();
-}
-
-// Every row in a few statements of one transaction: counted rows from a recursive CTE. Days run
-// from kSpanDays before today to kFutureDays after; past tasks are done but one in 200.
-void Generate(const std::string& path, const Level& level) {
-    std::filesystem::remove(path);
-    BeginBenchDocument(path, kPassword);
-    SqlBuffer sql;
-    g_db.ExecDml(sql.Format(
-        "with recursive n(i) as (select 0 union all select i + 1 from n where i < %d) "
-        "insert into Person(ID, FName, LName, Company, HmPhone, Email, Addr1, City, State, Zip) "
-        "select printf('%%08X-0000-4000-8000-%%012X', i, i * 7919), "
-        "substr('AnnaBertClaraDavidEvaFrankGinaHugo', 1 + (i %% 8) * 4, 4), printf('Name%%d', (i * 7919) %% "
-        "%d), "
-        "printf('Company %%d', i %% 700), printf('555-%%04d', i %% 10000), printf('p%%d@example.org', i), "
-        "'1 Main St', 'Springfield', 'IL', '62701' from n",
-        level.persons - 1, level.persons));
-    g_db.ExecDml(sql.Format("insert into PersonPhGroup select ID, '%s' from Person", kAllGroup));
-    CString day;
-    day.Format("julianday('2026-06-15') + ((i * 7919) %% %d) - %d", kSpanDays + kFutureDays, kSpanDays);
-    g_db.ExecDml(sql.Format(
-        "with recursive n(i) as (select 0 union all select i + 1 from n where i < %d), "
-        "d(i, day, hour) as (select i, %s, 10 + i %% 9 from n) "
-        "insert into Appt(ID, Alarm, AlarmTime, Done, DateDue, StartTime, EndTime, RecrDtID, Desc) "
-        "select printf('A%%08X-0000-4000-8000-%%011X', i, i), i %% 5 = 0, "
-        "datetime(day + (hour - 1) / 24.0 + 50 / 1440.0), 0, datetime(day), datetime(day + hour / 24.0), "
-        "datetime(day + hour / 24.0 + 45 / 1440.0), case when i %% 10 = 0 then printf('RULE-%%d', i / 100) "
-        "else '' end, printf('Meeting %%d', i) from d",
-        level.appts - 1, day.c_str()));
-    g_db.ExecDml(sql.Format(
-        "with recursive n(i) as (select 0 union all select i + 1 from n where i < %d), "
-        "d(i, day) as (select i, %s from n) "
-        "insert into Task(ID, DateDone, DateDue, Priority, RecrDtID, Desc) "
-        "select printf('T%%08X-0000-4000-8000-%%011X', i, i), "
-        "case when day < julianday('2026-06-15') and i %% 200 <> 0 then datetime(day) else '' end, "
-        "datetime(day), case when day < julianday('2026-06-15') and i %% 200 <> 0 then 3 else i %% 3 end, "
-        "case when i %% 10 = 0 then printf('RULE-%%d', i / 100) else '' end, printf('Task %%d', i) from d",
-        level.tasks - 1, day.c_str()));
-    g_db.ExecDml("commit");
-    g_db.Close();
-}
 
 // The frame's widgets of one pane class (the panes carry no meta-object of their own).
 template <class Pane> std::vector<Pane*> Panes(QWidget& frame) {
@@ -241,16 +185,19 @@ int BareDay(const std::string& day) {
     int rows = StepAll(sql.Format("select * from Appt where DateDue >= '%s' and DateDue <= '%s' order by "
                                   "DateDue, StartTime",
                                   day.c_str(), day.c_str()));
+    // The rows found through the index of their part of the day's rule, then ordered, as the
+    // program's query does.
     if (day == kToday)
         rows += StepAll(sql.Format(kBareTasks, kToday, kToday, kToday));
     else if (day > kToday)
-        rows += StepAll(
-            sql.Format("select * from Task where DateDue = '%s' order by DateDue, rowid", day.c_str()));
+        rows += StepAll(sql.Format("select * from Task where rowid in (select rowid from Task where DateDue "
+                                   "= '%s') order by DateDue, rowid",
+                                   day.c_str()));
     else
-        rows +=
-            StepAll(sql.Format("select * from Task where Priority = 3 and DateDone = '%s' order by DateDue, "
-                               "rowid",
-                               day.c_str()));
+        rows += StepAll(
+            sql.Format("select * from Task where rowid in (select rowid from Task where Priority = 3 and "
+                       "DateDone = '%s') order by DateDue, rowid",
+                       day.c_str()));
     return rows;
 }
 
@@ -331,12 +278,14 @@ int main(int argc, char** argv) {
         for (CVwCalendar* pane : Panes<CVwCalendar>(frame))
             if (pane->isVisible())
                 calendar = pane->Calendar();
-        const std::string days[2] = {DayText(10), DayText(-100)};
+        // Each round a day not shown before, a later and an earlier one in turn.
+        const auto dayOffset = [](int round) { return round % 2 ? -100 - round : 10 + round; };
         daySwitch.ms[l] = Measure([&](int round) {
-            calendar->setSelectedDate(QDate(2026, 6, 15).addDays(round % 2 ? -100 : 10));
+            calendar->setSelectedDate(QDate(2026, 6, 15).addDays(dayOffset(round)));
             frame.repaint();
         });
-        daySwitch.base[l] = Measure([&](int round) { daySwitch.shown[l] = BareDay(days[round % 2]); });
+        daySwitch.base[l] =
+            Measure([&](int round) { daySwitch.shown[l] = BareDay(DayText(dayOffset(round))); });
 
         todays.ms[l] = Measure([&](int) {
             std::vector<CTask> tasks;

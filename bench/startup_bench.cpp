@@ -308,15 +308,17 @@ void Breakdown(const char* name, const std::string& path) {
     persons.clear();
     persons.shrink_to_fit();
     timer.start();
-    PersonListRows entries;
+    std::vector<CPersonListEntry> entries;
     g_doc.GetGroupMemberEntries(entries, 0, kAllGroup);
     const double asEntries = Ms(timer);
     QTreeView list;
     CPersonListModel model;
     list.setUniformRowHeights(true);
     list.setModel(&model);
-    const size_t count = entries.size();
-    model.SetRows(std::make_shared<const PersonListRows>(std::move(entries)));
+    auto pages = std::make_shared<CGroupMemberPages>();
+    pages->Open(kAllGroup, 0);
+    model.SetPages(pages);
+    const size_t count = static_cast<size_t>(model.Count());
     const double rows = Ms(timer);
     std::printf(
         "%-8s open %.1f ms; person query cold %.1f, warm %.1f; as whole records %.1f, as list entries "

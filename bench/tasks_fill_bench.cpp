@@ -9,7 +9,6 @@
 #include "ui/calendar/VwTasks.h"
 
 #include <QApplication>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <chrono>

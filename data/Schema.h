@@ -51,6 +51,15 @@ constexpr const char* kAddMissingIndexes[] = {
     "CREATE INDEX IF NOT EXISTS PrsnGrpGrpIdx ON PersonPhGroup(PhGroupID, PersonID)",
     "CREATE INDEX IF NOT EXISTS PrsnGrpPrsnIdx ON PersonPhGroup(PersonID)"};
 
+// The indexes the person lists are read through, a page at a time: each holds one list order (by
+// name, by company) with the ID, so that a page, a count of the persons before one and a step to the
+// next page read the index alone. Made by the first read of a list (see EnsurePersonListIndexes).
+constexpr const char* kPersonListIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS PrsnListNmIdx ON Person(LName, FName, Company, ID)",
+    "CREATE INDEX IF NOT EXISTS PrsnListCoIdx ON Person(Company, LName, FName, ID)"};
+// Made last: a document that has it has them all.
+constexpr const char* kPersonListIndexName = "PrsnListCoIdx";
+
 // A task row the day indexes cannot answer for: a DateDue or DateDone that is not '' and not a real
 // date-time "YYYY-MM-DD HH:MM:SS" from year 1000 to 9998 (the only texts whose text order is their date
 // order and whose equality is the equality of their dates), or a Priority that is not a 32-bit

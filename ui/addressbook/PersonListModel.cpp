@@ -1,26 +1,33 @@
 #include "ui/addressbook/PersonListModel.h"
 
-#include "data/Records.h"
+#include <QMetaObject>
 
-PersonListRows TakePersonListRows(std::vector<CPerson>& persons) {
-    PersonListRows rows;
-    rows.reserve(persons.size());
-    for (CPerson& person : persons)
-        rows.push_back(
-            {std::move(person.m_ID), std::move(person.m_DisplayName), std::move(person.m_Company)});
-    return rows;
-}
-
-void CPersonListModel::SetRows(std::shared_ptr<const PersonListRows> rows) {
+void CPersonListModel::SetPages(std::shared_ptr<CGroupMemberPages> pages) {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_pages = std::move(pages);
+    m_count = m_pages ? m_pages->Count() : 0;
     endResetModel();
 }
 
 const PersonListRow* CPersonListModel::Row(int row) const {
-    if (row < 0 || row >= Count())
+    if (row < 0 || row >= m_count)
         return nullptr;
-    return &(*m_rows)[static_cast<size_t>(row)];
+    const PersonListRow* entry = m_pages->Entry(row);
+    if (m_pages->Count() < m_count)
+        // The rows are taken away once the view is done asking, not from inside its request.
+        QMetaObject::invokeMethod(
+            const_cast<CPersonListModel*>(this), [this] { const_cast<CPersonListModel*>(this)->TakeCount(); },
+            Qt::QueuedConnection);
+    return entry;
+}
+
+void CPersonListModel::TakeCount() {
+    const int count = m_pages ? m_pages->Count() : 0;
+    if (count >= m_count)
+        return;
+    beginRemoveRows(QModelIndex(), count, m_count - 1);
+    m_count = count;
+    endRemoveRows();
 }
 
 int CPersonListModel::rowCount(const QModelIndex& parent) const {
@@ -32,8 +39,10 @@ int CPersonListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CPersonListModel::data(const QModelIndex& index, int role) const {
-    const PersonListRow* row = index.isValid() ? Row(index.row()) : nullptr;
-    if (!row || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return QVariant();
+    const PersonListRow* row = Row(index.row());
+    if (!row)
         return QVariant();
     // The tip repeats the text, so an entry too long for its column can be read whole.
     return QString::fromUtf8(index.column() == 0 ? row->displayName.c_str() : row->company.c_str());

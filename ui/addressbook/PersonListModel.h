@@ -1,30 +1,28 @@
 #pragma once
 
+#include "data/GroupMemberPages.h"
 #include "data/Records.h"
 #include "platform/core/CString.h"
 
 #include <QAbstractTableModel>
 
 #include <memory>
-#include <vector>
 
 // One entry of the person list: what the list shows of a person and the ID it stands for.
 using PersonListRow = CPersonListEntry;
-using PersonListRows = std::vector<PersonListRow>;
 
-// Takes the listed fields out of the persons a group query returned, in their order.
-PersonListRows TakePersonListRows(std::vector<CPerson>& persons);
-
-// The person list's two columns, "Name" and "Company", over rows that may be shared with the other
-// telephone-book list. Texts are made only for the rows the list asks for, so a long address book
-// costs nothing until it is drawn.
+// The person list's two columns, "Name" and "Company", over the members of a group read a page at a
+// time, which the two telephone-book lists may share. A row is read when the list asks for it (to
+// draw it, to step the keyboard or the type-ahead through it), so a long address book costs the rows
+// on screen.
 class CPersonListModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetRows(std::shared_ptr<const PersonListRows> rows);
+    void SetPages(std::shared_ptr<CGroupMemberPages> pages);
+    // The row's entry, read when needed; null out of range or when it cannot be read.
     const PersonListRow* Row(int row) const;
-    int Count() const { return m_rows ? static_cast<int>(m_rows->size()) : 0; }
+    int Count() const { return m_count; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -32,5 +30,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::shared_ptr<const PersonListRows> m_rows;
+    // Follows the pages when a read found fewer members than counted.
+    void TakeCount();
+
+    std::shared_ptr<CGroupMemberPages> m_pages;
+    int m_count = 0;
 };

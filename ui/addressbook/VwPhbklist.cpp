@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -55,24 +56,24 @@ struct MembersKey {
     bool operator==(const MembersKey&) const = default;
 };
 
-// Both lists refill on the same notification; the second takes the first one's rows.
-SharedRead<MembersKey, PersonListRows>& SharedMembers() {
-    static SharedRead<MembersKey, PersonListRows> shared;
+// Both lists refill on the same notification; the second takes the first one's pages.
+using SharedPages = std::shared_ptr<CGroupMemberPages>;
+SharedRead<MembersKey, SharedPages>& SharedMembers() {
+    static SharedRead<MembersKey, SharedPages> shared;
     return shared;
 }
 
-// The current group's persons in the document's sort order; null when the read failed (the document
-// has told the user).
-std::shared_ptr<const PersonListRows> ReadMembers() {
+// The current group's persons in the document's sort order; null when they could not be counted
+// (the document has told the user).
+SharedPages ReadMembers() {
     const MembersKey key{g_doc.m_currentGroupId.str(), g_doc.m_personSortOrder};
-    if (std::shared_ptr<const PersonListRows> rows = SharedMembers().Find(key))
-        return rows;
-    PersonListRows entries;
-    if (!g_doc.GetGroupMemberEntries(entries, key.sortOrder, g_doc.m_currentGroupId))
+    if (std::shared_ptr<const SharedPages> pages = SharedMembers().Find(key))
+        return *pages;
+    auto pages = std::make_shared<CGroupMemberPages>();
+    if (!pages->Open(g_doc.m_currentGroupId, key.sortOrder))
         return nullptr;
-    auto rows = std::make_shared<const PersonListRows>(std::move(entries));
-    SharedMembers().Store(key, rows);
-    return rows;
+    SharedMembers().Store(key, std::make_shared<const SharedPages>(pages));
+    return pages;
 }
 
 } // namespace
@@ -206,23 +207,23 @@ std::optional<CVwPhbklist::FilledFor> CVwPhbklist::CurrentFill() {
 }
 
 void CVwPhbklist::SelectCurrentPerson() {
-    int current = -1;
+    // A change of the current date leaves the current person as the list shows it: nothing to look up.
     const std::string& wanted = g_doc.m_currentPersonId.str();
-    for (int i = 0; i < ListedCount(); ++i)
-        if (m_model->Row(i)->id.str() == wanted) {
-            current = i;
-            break;
-        }
-    if (current != m_selectedIndex || current == -1) {
-        m_filling = true;
-        m_list->clearSelection();
-        m_filling = false;
-        m_selectedIndex = -1;
-        if (current != -1) {
-            SelectItem(current);
-            m_selectedIndex = current;
-            m_list->scrollTo(m_model->index(current, 0));
-        }
+    if (wanted.empty() ? m_selectedIndex == -1 : PersonIdAt(m_selectedIndex).str() == wanted) {
+        g_doc.m_listedPersonCount = ListedCount();
+        return;
+    }
+    int current = -1;
+    if (m_pages)
+        m_pages->PositionOf(g_doc.m_currentPersonId, current);
+    m_filling = true;
+    m_list->clearSelection();
+    m_filling = false;
+    m_selectedIndex = -1;
+    if (current != -1) {
+        SelectItem(current);
+        m_selectedIndex = current;
+        m_list->scrollTo(m_model->index(current, 0));
     }
     if (m_selectedIndex == -1)
         g_doc.m_currentPersonId = CString();
@@ -256,15 +257,11 @@ void CVwPhbklist::FillGroups() {
 void CVwPhbklist::FillList() {
     m_filling = true;
     m_selectedIndex = -1;
-    m_model->SetRows(nullptr);
-    const std::shared_ptr<const PersonListRows> rows = ReadMembers();
-    if (rows) {
-        for (size_t i = 0; i < rows->size(); ++i)
-            if ((*rows)[i].id == g_doc.m_currentPersonId) {
-                m_selectedIndex = static_cast<int>(i);
-                break;
-            }
-        m_model->SetRows(rows);
+    m_model->SetPages(nullptr);
+    m_pages = ReadMembers();
+    if (m_pages) {
+        m_pages->PositionOf(g_doc.m_currentPersonId, m_selectedIndex);
+        m_model->SetPages(m_pages);
     }
     if (m_selectedIndex != -1) {
         const QModelIndex index = m_model->index(m_selectedIndex, 0);
@@ -277,7 +274,21 @@ void CVwPhbklist::FillList() {
         g_doc.m_currentPersonId = CString();
     g_doc.m_listedPersonCount = ListedCount();
     // A failed read is tried again at the next update.
-    m_filledFor = rows ? CurrentFill() : std::nullopt;
+    m_filledFor = m_pages ? CurrentFill() : std::nullopt;
+    if (m_pages && !m_pages->Settled())
+        QTimer::singleShot(0, this, [this, pages = m_pages] { SettleCount(pages); });
+}
+
+void CVwPhbklist::SettleCount(const std::shared_ptr<CGroupMemberPages>& pages) {
+    if (pages != m_pages)
+        return;
+    if (pages->Settle() || m_model->Count() != pages->Count()) {
+        m_filling = true;
+        m_model->SetPages(pages);
+        m_filling = false;
+        m_selectedIndex = -1;
+    }
+    SelectCurrentPerson();
 }
 
 void CVwPhbklist::ChooseGroup(int chooserIndex) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class QMenu;
 class QToolBar;
 class QTreeView;
 class CPersonListModel;
+class CGroupMemberPages;
 
 // Runs the person sheet modally over owner with the caption; on OK the sheet has written its values
 // into person and the groups chosen on its General page into groups. Returns false when cancelled.
@@ -95,6 +97,9 @@ private:
     // Selects the document's current person among the listed ones, or clears it when not listed.
     void SelectCurrentPerson();
     bool NotifiesOthers() const;
+    // Takes the exact count of a large group, found after the list was shown, and selects the current
+    // person where it is then listed.
+    void SettleCount(const std::shared_ptr<CGroupMemberPages>& pages);
 
     QToolBar* m_toolBar = nullptr;
     QMenu* m_contextMenu = nullptr;
@@ -102,6 +107,8 @@ private:
     QComboBox* m_groups = nullptr;
     QTreeView* m_list = nullptr;
     CPersonListModel* m_model = nullptr;
+    // The listed persons, read a page at a time; shared with the other telephone-book list.
+    std::shared_ptr<CGroupMemberPages> m_pages;
     CUpdateUI m_updateUI;
     PersonSheet m_personSheet = RunPersonSheet;
     int m_selectedIndex = -1;

@@ -2,6 +2,7 @@
 
 #include "data/DbDoc.h"
 #include "platform/qt/Controls.h"
+#include "ui/calendar/TaskListModel.h"
 #include "ui/calendar/TaskSheet.h"
 #include "ui/common/PaneCommands.h"
 #include "ui/common/SharedRead.h"
@@ -17,7 +18,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,8 +29,6 @@
 namespace {
 
 constexpr QSize kTemplateSize(330, 360);
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kPriorityRole = Qt::UserRole + 1;
 
 struct CommandText {
     int id;
@@ -98,10 +97,6 @@ QString ToQt(const CString& text) {
     return QString::fromUtf8(text.c_str());
 }
 
-CString FromQt(const QString& text) {
-    return CString(text.toUtf8().constData());
-}
-
 } // namespace
 
 bool RunTaskSheet(QWidget* owner, const QString& title, CTaskEntry& entry) {
@@ -143,16 +138,18 @@ CVwTasks::CVwTasks(QWidget* parent) : CCaptionPane(QStringLiteral("Tasks"), kTem
     m_contextMenu = new QMenu(QStringLiteral("&Tasks"), this);
     BuildCommands();
 
-    m_list = new QTreeWidget(this);
+    m_list = new QTreeView(this);
     SetControlId(m_list, kIdTaskList);
+    m_model = new CTaskListModel(m_list);
+    m_list->setModel(m_model);
     Body()->addWidget(m_list, 1);
     InitList();
 
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_filling)
             return;
-        const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
-        OnSelectionChanged(selected.isEmpty() ? -1 : m_list->indexOfTopLevelItem(selected.first()));
+        const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+        OnSelectionChanged(selected.isEmpty() ? -1 : selected.first().row());
     });
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
@@ -183,8 +180,6 @@ void CVwTasks::BuildCommands() {
 }
 
 void CVwTasks::InitList() {
-    m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("Task"), QStringLiteral("Original Due Date")});
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
     m_list->setUniformRowHeights(true);
@@ -222,8 +217,6 @@ void CVwTasks::OnUpdate() {
 
 void CVwTasks::FillList() {
     m_filling = true;
-    m_list->setUpdatesEnabled(false);
-    m_list->clear();
     m_selectedIndex = -1;
 
     CDateTime day = g_doc.GetCurrentDate();
@@ -232,30 +225,30 @@ void CVwTasks::FillList() {
     if (g_doc.IsOpen())
         tasks = ReadTasksForDay(day.Format("%Y-%m-%d %H:%M:%S"));
     g_doc.m_listedTaskCount = tasks ? static_cast<int>(tasks->size()) : 0;
-    // The rows go into the list in one insertion: one at a time, each would be laid out anew.
     static const std::vector<CTask> kNone;
-    QList<QTreeWidgetItem*> items;
-    for (const CTask& task : tasks ? *tasks : kNone) {
-        auto* item = new QTreeWidgetItem({ToQt(task.m_Desc), ToQt(task.m_DateDue.FormatDate(nullptr))});
-        item->setIcon(kTaskColumn, PriorityIcon(task.m_Priority));
-        item->setData(kTaskColumn, kIdRole, ToQt(task.m_ID));
-        item->setData(kTaskColumn, kPriorityRole, task.m_Priority);
-        item->setToolTip(kTaskColumn, item->text(kTaskColumn));
-        if (m_selectedIndex == -1 && task.m_ID == g_doc.m_currentTaskId)
-            m_selectedIndex = static_cast<int>(items.size());
-        items.append(item);
-    }
-    m_list->addTopLevelItems(items);
+    const std::vector<CTask>& listed = tasks ? *tasks : kNone;
+    m_model->SetTasks(listed);
+    for (size_t i = 0; i < listed.size(); ++i)
+        if (listed[i].m_ID == g_doc.m_currentTaskId) {
+            m_selectedIndex = static_cast<int>(i);
+            break;
+        }
     if (m_selectedIndex != -1) {
-        QTreeWidgetItem* item = m_list->topLevelItem(m_selectedIndex);
-        m_list->setCurrentItem(item);
-        item->setSelected(true);
-        m_list->scrollToItem(item);
+        SelectRow(m_selectedIndex);
+        m_list->scrollTo(m_model->index(m_selectedIndex, kTaskColumn));
     } else {
         g_doc.m_currentTaskId = CString();
     }
-    m_list->setUpdatesEnabled(true);
     m_filling = false;
+}
+
+void CVwTasks::SelectRow(int index) {
+    const bool filling = m_filling;
+    m_filling = true;
+    const QModelIndex row = m_model->index(index, kTaskColumn);
+    m_list->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    m_filling = filling;
 }
 
 void CVwTasks::OnSelectionChanged(int index) {
@@ -272,29 +265,23 @@ void CVwTasks::ClickRow(int index, bool doubleClick) {
         OnSelectionChanged(-1);
         return;
     }
-    if (QTreeWidgetItem* item = m_list->topLevelItem(index); !item->isSelected()) {
-        m_filling = true;
-        m_list->setCurrentItem(item);
-        item->setSelected(true);
-        m_filling = false;
-    }
+    if (!m_list->selectionModel()->isRowSelected(index, QModelIndex()))
+        SelectRow(index);
     OnSelectionChanged(index);
     if (doubleClick)
         CompleteTask();
 }
 
 int CVwTasks::ListedCount() const {
-    return m_list->topLevelItemCount();
+    return m_model->Count();
 }
 
 CString CVwTasks::TaskIdAt(int index) const {
-    const QTreeWidgetItem* item = index >= 0 ? m_list->topLevelItem(index) : nullptr;
-    return item ? FromQt(item->data(kTaskColumn, kIdRole).toString()) : CString();
+    return m_model->IdAt(index);
 }
 
 int CVwTasks::PriorityAt(int index) const {
-    const QTreeWidgetItem* item = index >= 0 ? m_list->topLevelItem(index) : nullptr;
-    return item ? item->data(kTaskColumn, kPriorityRole).toInt() : -1;
+    return m_model->PriorityAt(index);
 }
 
 bool CVwTasks::OnCommand(int id) {
@@ -343,10 +330,9 @@ void CVwTasks::OnDeleteTask() {
         return;
     if (!CTaskSeries::Delete(TaskIdAt(m_selectedIndex)))
         return;
-    m_list->setUpdatesEnabled(false);
     // The list's own choice of a new current row is not the user's.
     m_filling = true;
-    delete m_list->takeTopLevelItem(m_selectedIndex);
+    m_model->RemoveRow(m_selectedIndex);
     m_filling = false;
     if (ListedCount() > 0) {
         m_selectedIndex = std::max(m_selectedIndex - 1, 0);
@@ -356,7 +342,6 @@ void CVwTasks::OnDeleteTask() {
         g_doc.m_currentTaskId = CString();
     }
     g_doc.SetModifiedFlag(true, true);
-    m_list->setUpdatesEnabled(true);
 }
 
 void CVwTasks::OnEditTask() {
@@ -376,10 +361,7 @@ void CVwTasks::OnEditTask() {
 void CVwTasks::CompleteTask() {
     if (g_doc.m_currentTaskId.IsEmpty() || !CTaskSeries::Complete(g_doc.m_currentTaskId))
         return;
-    if (QTreeWidgetItem* item = m_list->topLevelItem(m_selectedIndex)) {
-        item->setIcon(kTaskColumn, PriorityIcon(kPriorityDone));
-        item->setData(kTaskColumn, kPriorityRole, kPriorityDone);
-    }
+    m_model->SetPriority(m_selectedIndex, kPriorityDone);
     g_doc.SetModifiedFlag(true, true);
 }
 

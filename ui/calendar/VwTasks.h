@@ -15,8 +15,8 @@
 class QEvent;
 class QMenu;
 class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class CTaskListModel;
 
 // Runs the "Task Options" sheet modally over owner with the title; on OK entry holds what the user
 // set. False when cancelled.
@@ -63,7 +63,7 @@ public:
     const CUpdateUI& UpdateState() const { return m_updateUI; }
     QMenu* ContextMenu() const { return m_contextMenu; }
     QToolBar* ToolBar() const { return m_toolBar; }
-    QTreeWidget* TaskList() const { return m_list; }
+    QTreeView* TaskList() const { return m_list; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,11 +73,14 @@ private:
     void InitList();
     void SizeColumns();
     void SetCaption();
+    // Makes the row current and selected without taking it as the user's choice.
+    void SelectRow(int index);
     void OnSelectionChanged(int index);
 
     QToolBar* m_toolBar = nullptr;
     QMenu* m_contextMenu = nullptr;
-    QTreeWidget* m_list = nullptr;
+    QTreeView* m_list = nullptr;
+    CTaskListModel* m_model = nullptr;
     CUpdateUI m_updateUI;
     TaskSheet m_taskSheet = RunTaskSheet;
     int m_selectedIndex = -1;

@@ -20,7 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 #include <string>
@@ -32,8 +32,9 @@ namespace {
 
 std::vector<std::string> Texts(const CVwTasks& pane, int column) {
     std::vector<std::string> texts;
-    for (int i = 0; i < pane.TaskList()->topLevelItemCount(); ++i)
-        texts.push_back(pane.TaskList()->topLevelItem(i)->text(column).toStdString());
+    const QAbstractItemModel* model = pane.TaskList()->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        texts.push_back(model->index(i, column).data().toString().toStdString());
     return texts;
 }
 
@@ -42,8 +43,8 @@ std::string ShortDate(int year, int month, int day) {
 }
 
 void SendMouse(CVwTasks& pane, int row, QEvent::Type type) {
-    QTreeWidget* list = pane.TaskList();
-    const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+    QTreeView* list = pane.TaskList();
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
     QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &event);
@@ -189,7 +190,7 @@ TEST_F(TasksPaneTest, DeleteKeyActsOnlyAfterTheListHadAClickAndSelectsTheRowAbov
         // A pane whose list never had the focus or a click: a selection alone does not let the key act.
         CVwTasks unfocused;
         unfocused.OnUpdate();
-        unfocused.TaskList()->setCurrentItem(unfocused.TaskList()->topLevelItem(2));
+        unfocused.TaskList()->setCurrentIndex(unfocused.TaskList()->model()->index(2, 0));
         EXPECT_EQ(unfocused.SelectedIndex(), 2);
         EXPECT_FALSE(unfocused.IsListFocused());
         PressDelete(unfocused);
@@ -237,8 +238,9 @@ TEST_F(TasksPaneTest, ColumnsShareTheWidthFourSixthsToTheTask) {
         EXPECT_EQ(header->sectionSize(0), (client / 6) * 4);
         EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1), client);
     }
-    EXPECT_EQ(m_pane->TaskList()->headerItem()->text(0), QStringLiteral("Task"));
-    EXPECT_EQ(m_pane->TaskList()->headerItem()->text(1), QStringLiteral("Original Due Date"));
+    const QAbstractItemModel* model = m_pane->TaskList()->model();
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal), QStringLiteral("Task"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal), QStringLiteral("Original Due Date"));
     EXPECT_EQ(m_pane->TaskList()->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(ControlIdOf(m_pane->TaskList()), 1004);
 }
