@@ -98,9 +98,11 @@ TEST_F(GroupMemberPagesTest, PagesListTheRowsOfTheWholeQueryInItsOrder) {
             EXPECT_EQ(position, static_cast<int>(i));
             // Only the page around the person is read to show it, and it holds its neighbours.
             EXPECT_LE(found.HeldRows(), CGroupMemberPages::kPageSize);
-            for (const int near : {-1, 1})
-                if (position + near >= 0 && position + near < found.Count())
+            for (const int near : {-1, 1}) {
+                if (position + near >= 0 && position + near < found.Count()) {
                     EXPECT_EQ(found.Entry(position + near)->id, whole[i + static_cast<size_t>(near)].id);
+                }
+            }
         }
         CGroupMemberPages other;
         ASSERT_TRUE(other.Open(CString(c.groupId), c.sortOrder));
