@@ -10,6 +10,17 @@ using ProgressShower = std::function<void(const char* text)>;
 void SetProgressShower(ProgressShower shower);
 void ShowProgress(const char* text);
 
+// How far the work shown has come: done of total, total 0 when its end is not known beforehand. The
+// GUI moves its progress bar and lets the windows repaint while the work goes on; input waits.
+using ProgressStepper = std::function<void(long long done, long long total)>;
+// Installs the stepper; an empty one shows nothing.
+void SetProgressStepper(ProgressStepper stepper);
+// The work may call this as often as it likes: a step is passed on when it is the first since the
+// text was shown, when it reaches the total, or when kStepIntervalMs have gone by since the last one
+// passed on.
+void StepProgress(long long done, long long total);
+constexpr int kStepIntervalMs = 40;
+
 // Shows the wait cursor and what is being done for the lifetime of the object.
 class BusyNotice {
 public:

@@ -9,9 +9,13 @@
 #include <QGridLayout>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <vector>
 
 namespace {
 
@@ -92,19 +96,95 @@ private:
     bool m_waiting;
 };
 
-// Shows the text in the status bar of every visible main window and paints it at once: the work
-// that follows holds the event loop.
-void ShowProgressInMainWindow(const char* text) {
+// Holds back, while long work lets the windows repaint, the events that could start other work on
+// the document in its middle: the ticks of timers (an alarm check reads the document) and closing a
+// window. A held-back timer ticks again after its interval; a refused close can be asked for again.
+class HoldBackDuringWork : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched);
+    }
+};
+
+// Lets the windows repaint in the middle of long work that holds the event loop: dialogs that were
+// closed before it leave the screen and the window under them is drawn again. Input waits for the
+// end of the work.
+void LetWindowsRepaint() {
+    static bool repainting = false;
+    if (repainting || !qApp)
+        return;
+    repainting = true;
+    HoldBackDuringWork holdBack;
+    qApp->installEventFilter(&holdBack);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    qApp->removeEventFilter(&holdBack);
+    repainting = false;
+}
+
+std::vector<QMainWindow*> VisibleMainWindows() {
+    std::vector<QMainWindow*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<QMainWindow*>(widget);
-        if (!window || !window->isVisible() || !window->statusBar()->isVisible())
-            continue;
-        if (text)
+        if (window && window->isVisible() && window->statusBar()->isVisible())
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+// The progress bar at the right of a main window's status bar, made the first time work is shown.
+QProgressBar* WorkProgressBar(QMainWindow* window) {
+    auto* bar = window->statusBar()->findChild<QProgressBar*>(QStringLiteral("workProgress"));
+    if (!bar) {
+        bar = new QProgressBar(window->statusBar());
+        bar->setObjectName(QStringLiteral("workProgress"));
+        bar->setMaximumWidth(200);
+        bar->hide();
+        window->statusBar()->addPermanentWidget(bar);
+    }
+    return bar;
+}
+
+// Shows the text in the status bar of every visible main window with a progress bar that moves
+// until the work's end is known, and paints them at once: the work that follows holds the event loop.
+void ShowProgressInMainWindow(const char* text) {
+    const std::vector<QMainWindow*> windows = VisibleMainWindows();
+    for (QMainWindow* window : windows) {
+        QProgressBar* bar = WorkProgressBar(window);
+        if (text) {
             window->statusBar()->showMessage(QString::fromUtf8(text));
-        else
+            bar->setRange(0, 0);
+            bar->show();
+        } else {
             window->statusBar()->clearMessage();
+            bar->hide();
+        }
         window->statusBar()->repaint();
     }
+    if (text && !windows.empty())
+        LetWindowsRepaint();
+}
+
+// Moves the progress bars to done of total (a moving bar while total is 0) and lets the windows
+// repaint.
+void StepProgressInMainWindow(long long done, long long total) {
+    const std::vector<QMainWindow*> windows = VisibleMainWindows();
+    for (QMainWindow* window : windows) {
+        QProgressBar* bar = WorkProgressBar(window);
+        if (total > 0) {
+            // The bar counts in thousandths: its range is an int.
+            bar->setRange(0, 1000);
+            bar->setValue(static_cast<int>(done * 1000 / total));
+        } else {
+            bar->setRange(0, 0);
+        }
+        bar->show();
+    }
+    if (!windows.empty())
+        LetWindowsRepaint();
 }
 
 } // namespace
@@ -112,12 +192,14 @@ void ShowProgressInMainWindow(const char* text) {
 QtPrompt::QtPrompt() {
     SetPrompt(this);
     SetProgressShower(ShowProgressInMainWindow);
+    SetProgressStepper(StepProgressInMainWindow);
 }
 
 QtPrompt::~QtPrompt() {
     if (&GetPrompt() == this)
         SetPrompt(nullptr);
     SetProgressShower(nullptr);
+    SetProgressStepper(nullptr);
 }
 
 QtPrompt& QtPrompt::Install() {

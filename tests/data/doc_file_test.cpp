@@ -2,6 +2,7 @@
 #include "data/SqlBuffer.h"
 #include "data/SqlDb.h"
 #include "data/SqlException.h"
+#include "tests/support/ProgressRecorder.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 
@@ -147,6 +148,25 @@ TEST_F(DocFileTest, CompactShrinksAfterDeletes) {
     EXPECT_EQ(g_db.ExecScalar("select count(*) from Person"), 1);
     EXPECT_EQ(prompt.WaitCursorsShown(), 1);
     EXPECT_EQ(prompt.WaitCursorDepth(), 0);
+}
+
+TEST_F(DocFileTest, CompactTellsOfItselfInTheMainWindow) {
+    CreateOpen("key");
+    g_db.ExecDml("begin exclusive");
+    for (int i = 0; i < 3000; ++i) {
+        SqlBuffer sql;
+        sql.Format("insert into Person(ID, Notes) values('X%d', 'note %d')", i, i);
+        g_db.ExecDml(sql);
+    }
+    g_db.ExecDml("commit");
+    ProgressRecorder progress;
+    ASSERT_TRUE(g_doc.Compact());
+    EXPECT_EQ(progress.texts, (std::vector<std::string>{"Compacting Plans.pgr...", "<cleared>"}));
+    // Steps while the vacuum runs, each of which lets the window repaint.
+    EXPECT_FALSE(progress.steps.empty());
+    // The copy the vacuum made went to a file; afterwards the connection is as it was.
+    EXPECT_EQ(g_db.ExecScalar("pragma temp_store"), 0);
+    EXPECT_EQ(g_db.ExecScalar("select count(*) from Person"), 3001);
 }
 
 TEST_F(DocFileTest, CompactFailsInsideATransaction) {

@@ -1,12 +1,18 @@
+#include "platform/core/Progress.h"
 #include "platform/qt/QtPrompt.h"
 #include "tests/support/qt/QtTestSupport.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +201,55 @@ TEST(QtPromptInstall, DestroyingReturnsToTheBuiltInPrompt) {
         EXPECT_EQ(&GetPrompt(), &prompt);
     }
     EXPECT_EQ(&GetPrompt(), before);
+}
+
+// A widget that counts its paints.
+class PaintCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_F(QtPromptTest, LongWorkShowsItsProgressInTheMainWindowAndLetsItRepaint) {
+    QMainWindow window;
+    auto* client = new PaintCounter(&window);
+    window.setCentralWidget(client);
+    window.statusBar();
+    window.resize(400, 300);
+    window.show();
+    QApplication::processEvents();
+    // What the work must not meet in its middle: a timer's tick (an alarm check would read the
+    // document) and the window being closed.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(0);
+    QCoreApplication::postEvent(&window, new QCloseEvent);
+    // The part of the window a closed dialog left is to be drawn again.
+    client->paints = 0;
+    client->update();
+
+    ShowProgress("Working...");
+    const auto* bar = window.statusBar()->findChild<QProgressBar*>(QStringLiteral("workProgress"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Working..."));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 0) << "a moving bar until the end is known";
+    EXPECT_GT(client->paints, 0);
+
+    StepProgress(5, 10);
+    EXPECT_EQ(bar->maximum(), 1000);
+    EXPECT_EQ(bar->value(), 500);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(window.isVisible());
+
+    ShowProgress(nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    timer.stop();
 }
 
 } // namespace

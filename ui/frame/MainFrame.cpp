@@ -385,6 +385,13 @@ void CMainFrame::BuildUpdateTable() {
 }
 
 bool CMainFrame::Create() {
+    if (!CreateWithoutDocuments())
+        return false;
+    OpenStartupDocuments();
+    return true;
+}
+
+bool CMainFrame::CreateWithoutDocuments() {
     if (m_created)
         return false;
     BuildMenus();
@@ -436,7 +443,6 @@ bool CMainFrame::Create() {
     if (ReadSettingDword("Files", "OpenLastFile", openLast, openLast))
         m_openLastFile = openLast != 0;
     m_created = true;
-    OpenStartupDocuments();
     return true;
 }
 

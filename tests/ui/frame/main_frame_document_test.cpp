@@ -331,6 +331,23 @@ TEST_F(MainFrameDocumentTest, CancelOnTheFirstCommandLinePasswordEndsTheProgram)
     EXPECT_EQ(frame.windowTitle(), "Pelmora [No Database]");
 }
 
+TEST_F(MainFrameDocumentTest, TheProgramShowsItsWindowBeforeItOpensTheStartUpDocuments) {
+    std::string path;
+    {
+        CMainFrame creator;
+        creator.Create();
+        path = NewDocument(creator, "Shown", "pw");
+    }
+    bool windowShown = false;
+    AnswerNextModal([&windowShown](QWidget* w) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windowShown = windowShown || (dynamic_cast<CMainFrame*>(window) && window->isVisible());
+        EnterPassword("", nullptr, true)(w);
+    });
+    EXPECT_EQ(::Run(("\"" + path + "\"").c_str(), SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(windowShown);
+}
+
 TEST_F(MainFrameDocumentTest, LastFileIsOpenedWhenChosen) {
     std::string path;
     {
