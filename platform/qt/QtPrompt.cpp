@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -98,15 +99,23 @@ private:
 
 // Holds back, while long work lets the windows repaint, the events that could start other work on
 // the document in its middle: the ticks of timers (an alarm check reads the document) and closing a
-// window. A held-back timer ticks again after its interval; a refused close can be asked for again.
+// window; and the status tips of the widgets under the mouse, which would take the work's text from
+// the status bar. A held-back timer ticks again after its interval; a refused close can be asked for
+// again.
 class HoldBackDuringWork : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close) {
+        switch (event->type()) {
+        case QEvent::Close:
             event->ignore();
             return true;
+        case QEvent::StatusTip:
+            return true;
+        case QEvent::Timer:
+            return qobject_cast<QTimer*>(watched) != nullptr;
+        default:
+            return false;
         }
-        return event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched);
     }
 };
 
@@ -148,18 +157,49 @@ QProgressBar* WorkProgressBar(QMainWindow* window) {
     return bar;
 }
 
-// Shows the text in the status bar of every visible main window with a progress bar that moves
-// until the work's end is known, and paints them at once: the work that follows holds the event loop.
-void ShowProgressInMainWindow(const char* text) {
+// The status bar's first pane, where a window tells what it is doing ("Ready" when idle): its
+// leftmost label. Null when the bar has no label.
+QLabel* DefaultPane(QStatusBar* bar) {
+    QLabel* leftmost = nullptr;
+    for (QLabel* label : bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->isVisible() && (!leftmost || label->x() < leftmost->x()))
+            leftmost = label;
+    return leftmost;
+}
+
+// Shows the work's text in the default pane, where the idle text is, and gives the pane its own text
+// back when the work is over (a null text). A bar without a pane shows it as its message.
+void ShowWorkText(QStatusBar* bar, const char* text) {
+    const char* const kTextBeforeWork = "textBeforeWork";
+    QLabel* pane = DefaultPane(bar);
+    if (!pane) {
+        if (text)
+            bar->showMessage(QString::fromUtf8(text));
+        else
+            bar->clearMessage();
+        return;
+    }
+    if (text) {
+        if (!pane->property(kTextBeforeWork).isValid())
+            pane->setProperty(kTextBeforeWork, pane->text());
+        pane->setText(QString::fromUtf8(text));
+    } else if (pane->property(kTextBeforeWork).isValid()) {
+        pane->setText(pane->property(kTextBeforeWork).toString());
+        pane->setProperty(kTextBeforeWork, QVariant());
+    }
+}
+
+} // namespace
+
+void QtPrompt::ShowProgressInMainWindows(const char* text) {
     const std::vector<QMainWindow*> windows = VisibleMainWindows();
     for (QMainWindow* window : windows) {
         QProgressBar* bar = WorkProgressBar(window);
+        ShowWorkText(window->statusBar(), text);
         if (text) {
-            window->statusBar()->showMessage(QString::fromUtf8(text));
             bar->setRange(0, 0);
             bar->show();
         } else {
-            window->statusBar()->clearMessage();
             bar->hide();
         }
         window->statusBar()->repaint();
@@ -168,9 +208,7 @@ void ShowProgressInMainWindow(const char* text) {
         LetWindowsRepaint();
 }
 
-// Moves the progress bars to done of total (a moving bar while total is 0) and lets the windows
-// repaint.
-void StepProgressInMainWindow(long long done, long long total) {
+void QtPrompt::StepProgressInMainWindows(long long done, long long total) {
     const std::vector<QMainWindow*> windows = VisibleMainWindows();
     for (QMainWindow* window : windows) {
         QProgressBar* bar = WorkProgressBar(window);
@@ -187,12 +225,10 @@ void StepProgressInMainWindow(long long done, long long total) {
         LetWindowsRepaint();
 }
 
-} // namespace
-
 QtPrompt::QtPrompt() {
     SetPrompt(this);
-    SetProgressShower(ShowProgressInMainWindow);
-    SetProgressStepper(StepProgressInMainWindow);
+    SetProgressShower(ShowProgressInMainWindows);
+    SetProgressStepper(StepProgressInMainWindows);
 }
 
 QtPrompt::~QtPrompt() {

@@ -252,4 +252,18 @@ TEST_F(QtPromptTest, LongWorkShowsItsProgressInTheMainWindowAndLetsItRepaint) {
     timer.stop();
 }
 
+TEST_F(QtPromptTest, TheWorksTextTakesThePlaceOfTheIdleTextUntilTheWorkIsOver) {
+    QMainWindow window;
+    auto* idle = new QLabel(QStringLiteral("Ready"), window.statusBar());
+    window.statusBar()->addWidget(idle, 1);
+    window.show();
+    QApplication::processEvents();
+    ShowProgress("Working...");
+    EXPECT_EQ(idle->text(), QStringLiteral("Working..."));
+    ShowProgress("Still working...");
+    EXPECT_EQ(idle->text(), QStringLiteral("Still working..."));
+    ShowProgress(nullptr);
+    EXPECT_EQ(idle->text(), QStringLiteral("Ready"));
+}
+
 } // namespace
