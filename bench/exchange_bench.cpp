@@ -304,8 +304,9 @@ void PrintWindowImport(const char* name, const WindowImport& import, double base
                 "longest without repaint %.1f ms  baseline (%s) %.3f s  ratio %.1f\n",
                 name, import.added, import.seconds, import.toProgress, import.longestGap, baselineName,
                 baseline, import.seconds / baseline);
-    std::printf("  goal: window painted and progress shown (within 500 ms, then every 500 ms at least): %s\n",
-                Met(import.toProgress >= 0 && import.toProgress <= 500 && import.longestGap <= 500));
+    std::printf(
+        "  goal: window painted and progress shown within 500 ms: %s; repainted at least every 500 ms: %s\n",
+        Met(import.toProgress >= 0 && import.toProgress <= 500), Met(import.longestGap <= 500));
 }
 
 // The headline imports, as the user meets them.

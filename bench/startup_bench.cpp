@@ -658,8 +658,8 @@ void ReportLongWork(const std::string& path, const std::string& oldPath, const s
             "  %s: %7.1f ms, progress after %5.1f ms, longest without repaint %6.1f ms, peak resident "
             "%5.0f MB  baseline (bare SQL) %7.1f ms, peak %5.0f MB  ratio %4.1f\n",
             name, ms, progress, gap, peak, bareMs, barePeak, ms / bareMs);
-        std::printf("    goal: progress shown and the window repainted (every 500 ms at least): %s",
-                    Met(progress >= 0 && progress <= 500 && gap <= 500));
+        std::printf("    goal: progress shown within 500 ms: %s; window repainted at least every 500 ms: %s",
+                    Met(progress >= 0 && progress <= 500), Met(gap <= 500));
         if (memoryGoal)
             std::printf("; peak resident <= 200 MB: %s", Met(peak <= 200));
         std::printf("\n");

@@ -9,6 +9,7 @@
 #include "ui/app/SplashDlg.h"
 #include "ui/document/CreateDbDlg.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/WindowPlacement.h"
 
 #include <QApplication>
 #include <QLineEdit>
