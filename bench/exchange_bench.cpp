@@ -406,7 +406,8 @@ bool ProfileCardImport(const std::string& dir) {
 }
 
 // With the argument "import" only the 50,000 persons are imported once, for a profiler; with "vcard"
-// only the vCard comparison runs, with "vcard-profile" only one vCard import into both groups.
+// only the vCard comparison runs, with "vcard-profile" only one vCard import into both groups, with
+// "window" only the imports in the shown window.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -425,9 +426,13 @@ int main(int argc, char** argv) {
         return compared ? 0 : 1;
     }
 
-    if (mode.empty() && !ImportsInTheWindow(dir)) {
+    if ((mode.empty() || mode == "window") && !ImportsInTheWindow(dir)) {
         std::fprintf(stderr, "the imports in the window failed\n");
         return 1;
+    }
+    if (mode == "window") {
+        std::filesystem::remove_all(dir);
+        return 0;
     }
 
     const std::string csv = dir + "/persons.csv";
