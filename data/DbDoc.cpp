@@ -452,7 +452,8 @@ bool CDbDoc::ReplaceWithExport(const char* newKey) {
 bool CDbDoc::Compact() {
     CString text;
     text.Format("Compacting %s...", FileNameOf(g_dbPath));
-    BusyNotice notice(text);
+    // Stopped, the vacuum is rolled back and leaves the document as it was.
+    BusyNotice notice(text, true);
     bool compacted = true;
     try {
         // The copy of the whole document that vacuum makes goes to a temporary file: this library

@@ -31,6 +31,6 @@ void StatementProgress::SetDone(long long done, long long total) {
 int StatementProgress::OnStep(void* self) {
     const auto* progress = static_cast<const StatementProgress*>(self);
     StepProgress(progress->m_done, progress->m_total);
-    // Zero goes on with the statement.
-    return 0;
+    // Non-zero stops the statement, which then fails as interrupted.
+    return CancelRequested() ? 1 : 0;
 }

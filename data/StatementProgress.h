@@ -6,7 +6,8 @@ struct sqlite3;
 
 // While it lives, the statements a connection runs tell the progress seam (platform/core/Progress.h)
 // that they go on: SQLite calls back every few thousand steps of its virtual machine, and each call
-// back passes on the part of the work the owner has marked done. Ends before the connection closes.
+// back passes on the part of the work the owner has marked done, and stops the statement (it fails as
+// interrupted) once the user asked to stop the work. Ends before the connection closes.
 class StatementProgress {
 public:
     explicit StatementProgress(SqlDb& db);

@@ -24,6 +24,16 @@ std::optional<std::chrono::steady_clock::time_point>& LastStep() {
     return last;
 }
 
+CancelOffer& Offer() {
+    static CancelOffer offer;
+    return offer;
+}
+
+bool& Cancelled() {
+    static bool cancelled = false;
+    return cancelled;
+}
+
 } // namespace
 
 void SetProgressShower(ProgressShower shower) {
@@ -32,6 +42,7 @@ void SetProgressShower(ProgressShower shower) {
 
 void ShowProgress(const char* text) {
     LastStep().reset();
+    Cancelled() = false;
     if (Shower())
         Shower()(text);
 }
@@ -51,12 +62,28 @@ void StepProgress(long long done, long long total) {
     Stepper()(done, total);
 }
 
-BusyNotice::BusyNotice(const char* text) {
+void SetCancelOffer(CancelOffer offer) {
+    Offer() = std::move(offer);
+}
+
+void RequestCancel() {
+    Cancelled() = true;
+}
+
+bool CancelRequested() {
+    return Cancelled();
+}
+
+BusyNotice::BusyNotice(const char* text, bool cancellable) : m_cancellable(cancellable) {
     GetPrompt().BeginWaitCursor();
+    if (m_cancellable && Offer())
+        Offer()(true);
     ShowProgress(text);
 }
 
 BusyNotice::~BusyNotice() {
+    if (m_cancellable && Offer())
+        Offer()(false);
     ShowProgress(nullptr);
     GetPrompt().EndWaitCursor();
 }

@@ -21,11 +21,25 @@ void SetProgressStepper(ProgressStepper stepper);
 void StepProgress(long long done, long long total);
 constexpr int kStepIntervalMs = 40;
 
-// Shows the wait cursor and what is being done for the lifetime of the object.
+// Work that can stop at any point and leave everything as it was before it began offers the user a
+// way to stop it (the GUI's Cancel button beside the progress bar, or Escape) while it is shown.
+using CancelOffer = std::function<void(bool offered)>;
+// Installs what offers it; an empty one offers nothing.
+void SetCancelOffer(CancelOffer offer);
+// The user asked to stop the work shown now; the work stops at its next step.
+void RequestCancel();
+// Whether the user asked to stop the work shown since its text was shown.
+bool CancelRequested();
+
+// Shows the wait cursor and what is being done for the lifetime of the object; cancellable work
+// offers a way to stop it.
 class BusyNotice {
 public:
-    explicit BusyNotice(const char* text);
+    explicit BusyNotice(const char* text, bool cancellable = false);
     ~BusyNotice();
     BusyNotice(const BusyNotice&) = delete;
     BusyNotice& operator=(const BusyNotice&) = delete;
+
+private:
+    bool m_cancellable;
 };

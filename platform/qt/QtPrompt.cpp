@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -97,11 +98,41 @@ private:
     bool m_waiting;
 };
 
+const QString kCancelName = QStringLiteral("workCancel");
+
+// Whether the work shown now may be stopped by the user.
+bool& CancelOffered() {
+    static bool offered = false;
+    return offered;
+}
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Holds back, while long work lets the windows repaint, the events that could start other work on
-// the document in its middle: the ticks of timers (an alarm check reads the document) and closing a
-// window; and the status tips of the widgets under the mouse, which would take the work's text from
-// the status bar. A held-back timer ticks again after its interval; a refused close can be asked for
-// again.
+// the document in its middle: the ticks of timers (an alarm check reads the document), closing a
+// window, keys and shortcuts, and any other input but that of the Cancel button of work that may be
+// stopped (Escape stops it too); and the status tips of the widgets under the mouse, which would
+// take the work's text from the status bar. A held-back timer ticks again after its interval; a
+// refused close can be asked for again.
 class HoldBackDuringWork : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -110,18 +141,28 @@ protected:
             event->ignore();
             return true;
         case QEvent::StatusTip:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyRelease:
+            return true;
+        case QEvent::KeyPress:
+            if (CancelOffered() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                RequestCancel();
             return true;
         case QEvent::Timer:
             return qobject_cast<QTimer*>(watched) != nullptr;
         default:
-            return false;
+            // Mouse input reaches the windows, which hand it to the widget under the mouse: only the
+            // Cancel button takes it.
+            return IsUserInput(event->type()) && watched->isWidgetType() &&
+                   watched->objectName() != kCancelName;
         }
     }
 };
 
 // Lets the windows repaint in the middle of long work that holds the event loop: dialogs that were
 // closed before it leave the screen and the window under them is drawn again. Input waits for the
-// end of the work.
+// end of the work, but for the Cancel button of work that may be stopped.
 void LetWindowsRepaint() {
     static bool repainting = false;
     if (repainting || !qApp)
@@ -129,7 +170,8 @@ void LetWindowsRepaint() {
     repainting = true;
     HoldBackDuringWork holdBack;
     qApp->installEventFilter(&holdBack);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(CancelOffered() ? QEventLoop::AllEvents
+                                                    : QEventLoop::ExcludeUserInputEvents);
     qApp->removeEventFilter(&holdBack);
     repainting = false;
 }
@@ -155,6 +197,19 @@ QProgressBar* WorkProgressBar(QMainWindow* window) {
         window->statusBar()->addPermanentWidget(bar);
     }
     return bar;
+}
+
+// The Cancel button at the right of a main window's status bar, made the first time work offers it.
+QPushButton* WorkCancelButton(QMainWindow* window) {
+    auto* button = window->statusBar()->findChild<QPushButton*>(kCancelName);
+    if (!button) {
+        button = new QPushButton(QStringLiteral("Cancel"), window->statusBar());
+        button->setObjectName(kCancelName);
+        button->hide();
+        QObject::connect(button, &QPushButton::clicked, [] { RequestCancel(); });
+        window->statusBar()->addPermanentWidget(button);
+    }
+    return button;
 }
 
 // The status bar's first pane, where a window tells what it is doing ("Ready" when idle): its
@@ -208,6 +263,12 @@ void QtPrompt::ShowProgressInMainWindows(const char* text) {
         LetWindowsRepaint();
 }
 
+void QtPrompt::OfferCancelInMainWindows(bool offered) {
+    CancelOffered() = offered;
+    for (QMainWindow* window : VisibleMainWindows())
+        WorkCancelButton(window)->setVisible(offered);
+}
+
 void QtPrompt::StepProgressInMainWindows(long long done, long long total) {
     const std::vector<QMainWindow*> windows = VisibleMainWindows();
     for (QMainWindow* window : windows) {
@@ -229,6 +290,7 @@ QtPrompt::QtPrompt() {
     SetPrompt(this);
     SetProgressShower(ShowProgressInMainWindows);
     SetProgressStepper(StepProgressInMainWindows);
+    SetCancelOffer(OfferCancelInMainWindows);
 }
 
 QtPrompt::~QtPrompt() {
@@ -236,6 +298,7 @@ QtPrompt::~QtPrompt() {
         SetPrompt(nullptr);
     SetProgressShower(nullptr);
     SetProgressStepper(nullptr);
+    SetCancelOffer(nullptr);
 }
 
 QtPrompt& QtPrompt::Install() {

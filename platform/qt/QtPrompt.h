@@ -40,6 +40,8 @@ public:
     // end is known), and its steps; both let the windows repaint while the work holds the event loop.
     static void ShowProgressInMainWindows(const char* text);
     static void StepProgressInMainWindows(long long done, long long total);
+    // Shows or hides the Cancel button beside the progress bar of work that may be stopped.
+    static void OfferCancelInMainWindows(bool offered);
 
     // The width a message box needs so that a title bar shows its whole caption.
     static int MinimumWidthForCaption(const QString& caption);

@@ -169,6 +169,34 @@ TEST_F(DocFileTest, CompactTellsOfItselfInTheMainWindow) {
     EXPECT_EQ(g_db.ExecScalar("select count(*) from Person"), 3001);
 }
 
+TEST_F(DocFileTest, CompactStoppedByTheUserLeavesTheDocumentAsItWas) {
+    CreateOpen("key");
+    g_db.ExecDml("begin exclusive");
+    for (int i = 0; i < 3000; ++i) {
+        SqlBuffer sql;
+        sql.Format("insert into Person(ID, Notes) values('X%d', '%s')", i, std::string(200, 'n').c_str());
+        g_db.ExecDml(sql);
+    }
+    g_db.ExecDml("commit");
+    // Half the rows go; the vacuum has the other half to copy when it is stopped.
+    g_db.ExecDml("delete from Person where ID like 'X%' and rowid % 2 = 0");
+    const int rows = g_db.ExecScalar("select count(*) from Person");
+    const auto before = fs::file_size(path);
+    bool offered = false;
+    SetCancelOffer([&offered](bool on) { offered = offered || on; });
+    ProgressRecorder progress;
+    SetProgressStepper([](long long, long long) { RequestCancel(); });
+    EXPECT_FALSE(g_doc.Compact());
+    SetCancelOffer(nullptr);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(fs::file_size(path), before);
+    EXPECT_EQ(g_db.ExecScalar("select count(*) from Person"), rows);
+    // No transaction is left open: the document takes the next write.
+    g_db.ExecDml("begin");
+    g_db.ExecDml("commit");
+    EXPECT_EQ(prompt.WaitCursorDepth(), 0);
+}
+
 TEST_F(DocFileTest, CompactFailsInsideATransaction) {
     CreateOpen("");
     g_db.ExecDml("begin");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -264,6 +265,40 @@ TEST_F(QtPromptTest, TheWorksTextTakesThePlaceOfTheIdleTextUntilTheWorkIsOver) {
     EXPECT_EQ(idle->text(), QStringLiteral("Still working..."));
     ShowProgress(nullptr);
     EXPECT_EQ(idle->text(), QStringLiteral("Ready"));
+}
+
+TEST_F(QtPromptTest, WorkThatMayBeStoppedOffersCancelAndEscape) {
+    QMainWindow window;
+    window.statusBar();
+    window.resize(400, 300);
+    window.show();
+    QApplication::processEvents();
+    {
+        BusyNotice notice("Compacting...", true);
+        auto* cancel = window.statusBar()->findChild<QPushButton*>(QStringLiteral("workCancel"));
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(cancel->isVisible());
+        EXPECT_FALSE(CancelRequested());
+        cancel->click();
+        EXPECT_TRUE(CancelRequested());
+    }
+    {
+        // Escape pressed while the work lets the window repaint stops it too.
+        BusyNotice notice("Compacting...", true);
+        EXPECT_FALSE(CancelRequested());
+        QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        StepProgress(1, 2);
+        EXPECT_TRUE(CancelRequested());
+    }
+    EXPECT_FALSE(window.statusBar()->findChild<QPushButton*>(QStringLiteral("workCancel"))->isVisible());
+    {
+        // Work that may not be stopped offers nothing and takes no Escape.
+        BusyNotice notice("Opening...");
+        QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        StepProgress(1, 2);
+        EXPECT_FALSE(window.statusBar()->findChild<QPushButton*>(QStringLiteral("workCancel"))->isVisible());
+        EXPECT_FALSE(CancelRequested());
+    }
 }
 
 } // namespace
