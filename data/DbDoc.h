@@ -57,7 +57,8 @@ public:
     // the old password and file are still in force.
     bool ChangePassword(const char* newPassword);
     // "vacuum" under the wait cursor, its progress shown in the main window; the copy it makes of
-    // the document goes to a temporary file.
+    // the document goes to a temporary file. The user may stop it, which leaves the document as it
+    // was and answers false.
     bool Compact();
     // Copies the file to destination while an exclusive transaction keeps writers away.
     bool Backup(const char* destination);
