@@ -5,14 +5,21 @@
 // persons from a comma-separated file, into documents without and with a password, and prints the
 // ratios; exports the 50,000 again, exports one person with megabytes of quoted notes at three sizes,
 // and imports a file of about 100 MB, printing its time
-// and the peak memory of the process that ran it. A plain timed program: run it from a release build.
+// and the peak memory of the process that ran it. Headline first: the imports as the user meets them,
+// into a keyed document open in the shown main window: 150,000 persons from a comma-separated file
+// beside the sqlcipher shell's ".import" of the same file into a keyed database, and 50,000 persons
+// from a vCard file beside the delimited import of the same persons, each with the time to the first
+// paint of its progress and the longest time the window went without a repaint, and a line per goal.
+// A plain timed program: run it from a release build.
 #include "bench/BenchProgram.h"
 #include "bench/PrintingPrompt.h"
+#include "bench/WatchedProgress.h"
 #include "data/DbDoc.h"
 #include "data/SqlDb.h"
 #include "exchange/ExportTableSpec.h"
+#include "ui/frame/MainFrame.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,6 +36,7 @@
 namespace {
 
 constexpr int kPersons = 50000;
+constexpr int kWindowPersons = 150000;
 constexpr int kCards = 50000;
 constexpr long long kLargeFileBytes = 100LL * 1000 * 1000;
 
@@ -225,13 +233,18 @@ long PeakMemoryKb() {
     return usage.ru_maxrss;
 }
 
-// The sqlcipher shell's ".import" of the file into a new plain table of a new database, timed from
-// outside the shell; the start of an idle shell is timed apart and taken off.
-bool ShellImport(const std::string& dir, const std::string& file, Timing& timing) {
+// The sqlcipher shell's ".import" of the file into a new plain table of a new database (keyed with
+// key when one is given), timed from outside the shell; the start of an idle shell is timed apart and
+// taken off.
+bool ShellImport(const std::string& dir, const std::string& file, Timing& timing, const char* key = "") {
     const std::string db = dir + "/shell.db";
     const std::string script = dir + "/shell.sql";
     std::filesystem::remove(db);
-    std::ofstream(script) << ".mode csv\n.import " << file << " Person\n";
+    std::ofstream out(script);
+    if (*key)
+        out << "PRAGMA key = '" << key << "';\n";
+    out << ".mode csv\n.import " << file << " Person\n";
+    out.close();
     auto run = [](const std::string& command, double& wall, double& cpu) {
         const double cpuBefore = CpuSeconds(true);
         const auto start = std::chrono::steady_clock::now();
@@ -245,6 +258,83 @@ bool ShellImport(const std::string& dir, const std::string& file, Timing& timing
         !run("sqlcipher " + db + " < " + script + " > /dev/null", wall, cpu))
         return false;
     timing.Keep(wall - idleWall, cpu - idleCpu);
+    return true;
+}
+
+struct WindowImport {
+    double seconds = 0, toProgress = -1, longestGap = 0;
+    int added = 0;
+};
+
+// An import into a new keyed document open in the shown main window, as the import commands run it
+// once their wizard or dialog has closed.
+template <typename Import> WindowImport ImportInWindow(const std::string& path, Import import) {
+    SetPasswordBuffer(g_typedPassword, "bench-secret");
+    WindowImport result;
+    if (!NewDocument(path))
+        return result;
+    CMainFrame frame;
+    frame.resize(1024, 740);
+    frame.CreateWithoutDocuments();
+    g_doc.NotifyViewsReset();
+    frame.show();
+    QApplication::processEvents();
+    frame.repaint();
+    {
+        WatchedProgress progress;
+        progress.Start();
+        result.added = import();
+        frame.repaint();
+        progress.Stop();
+        result.seconds = progress.Elapsed() / 1000;
+        result.toProgress = progress.FirstShown();
+        result.longestGap = progress.LongestGap();
+    }
+    frame.hide();
+    g_db.Close();
+    return result;
+}
+
+const char* Met(bool met) {
+    return met ? "met" : "NOT MET";
+}
+
+void PrintWindowImport(const char* name, const WindowImport& import, double baseline,
+                       const char* baselineName) {
+    std::printf("%s into a keyed document in the shown window: %d persons in %.3f s, progress after %.1f ms, "
+                "longest without repaint %.1f ms  baseline (%s) %.3f s  ratio %.1f\n",
+                name, import.added, import.seconds, import.toProgress, import.longestGap, baselineName,
+                baseline, import.seconds / baseline);
+    std::printf(
+        "  goal: window painted and progress shown within 500 ms: %s; repainted at least every 500 ms: %s\n",
+        Met(import.toProgress >= 0 && import.toProgress <= 500), Met(import.longestGap <= 500));
+}
+
+// The headline imports, as the user meets them.
+bool ImportsInTheWindow(const std::string& dir) {
+    const std::string csv = dir + "/window-persons.csv";
+    WritePersonsFile(csv, kWindowPersons, 0, 60);
+    Timing shell;
+    if (!ShellImport(dir, csv, shell, "bench-secret"))
+        return false;
+    const WindowImport delimited = ImportInWindow(
+        dir + "/window-import.pgr", [&csv] { return g_doc.ImportAddressBookCsv(ImportSpec(csv)); });
+    std::printf("file: %d persons, %.1f MB\n", kWindowPersons, std::filesystem::file_size(csv) / 1e6);
+    PrintWindowImport("delimited import", delimited, shell.wall, "sqlcipher .import, keyed");
+
+    const std::string vcf = dir + "/window-persons.vcf";
+    const std::string cardCsv = dir + "/window-card-persons.csv";
+    WriteCardFiles(vcf, cardCsv, kCards);
+    const WindowImport lines = ImportInWindow(
+        dir + "/window-lines.pgr", [&cardCsv] { return g_doc.ImportAddressBookCsv(ImportSpec(cardCsv)); });
+    const WindowImport cards = ImportInWindow(dir + "/window-cards.pgr", [&vcf] {
+        int count = 0;
+        g_doc.ImportWab(count, 1, vcf.c_str());
+        return count;
+    });
+    PrintWindowImport("vCard import", cards, lines.seconds, "the same persons by the delimited import");
+    SetPasswordBuffer(g_typedPassword, "");
+    std::fflush(stdout);
     return true;
 }
 
@@ -355,16 +445,18 @@ bool ExportQuotedNotes(const std::string& dir) {
 
 // With the argument "import" only the 50,000 persons are imported once, for a profiler; with "vcard"
 // only the vCard comparison runs, with "vcard-profile" only one vCard import into both groups, with
-// "quoted" only the export of the quoted notes.
+// "quoted" only the export of the quoted notes, with "window" only the imports in the shown window.
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
     PrintingPrompt prompt;
     SetPrompt(&prompt);
     const std::string dir =
         std::filesystem::temp_directory_path() / ("exchange_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const ProgramConditions conditions(QString::fromStdString(dir + "/Pelmora.conf"));
+    const FrameConditions conditions(QString::fromStdString(dir + "/Pelmora.conf"));
 
     if (mode == "vcard" || mode == "vcard-profile" || mode == "quoted") {
         const bool compared = mode == "vcard"    ? CompareCardImport(dir)
@@ -372,6 +464,15 @@ int main(int argc, char** argv) {
                                                  : ProfileCardImport(dir);
         std::filesystem::remove_all(dir);
         return compared ? 0 : 1;
+    }
+
+    if ((mode.empty() || mode == "window") && !ImportsInTheWindow(dir)) {
+        std::fprintf(stderr, "the imports in the window failed\n");
+        return 1;
+    }
+    if (mode == "window") {
+        std::filesystem::remove_all(dir);
+        return 0;
     }
 
     const std::string csv = dir + "/persons.csv";

@@ -7,10 +7,18 @@
 // the baseline: opening and keying a bare connection and reading the rows the first screen shows.
 // Each size is also opened for the first time in the form of a document written before the indexes
 // the program adds on opening existed (the ID and membership indexes and the day indexes of the
-// tasks), which the first open builds. A plain timed program: run it from a release build.
+// tasks), which the first open builds. The first open of that form is also timed as the user meets
+// it: from start-up (the window shown first, the password dialog answered with OK) and through
+// File > Open, each from the OK to the first paint of the progress bar and to the first full paint
+// of the window with the document, beside the bare SQL of the same indexes and first screen. Then
+// the long work on the document: Compact and Change Database Password in the shown window, with the
+// peak resident memory of the process and the longest time the window went without a repaint,
+// beside the bare SQL of the same vacuum and export. A line per goal says whether it is met. A plain
+// timed program: run it from a release build.
 // --keep DIR keeps the documents in DIR and reuses them in the next run; --breakdown prints each
 // observer's share.
 #include "bench/BenchProgram.h"
+#include "bench/WatchedProgress.h"
 #include "data/DateTime.h"
 #include "data/DbDoc.h"
 #include "data/DocObserver.h"
@@ -20,14 +28,24 @@
 #include "data/SqlDb.h"
 #include "data/SqlQuery.h"
 #include "data/SqlStatement.h"
+#include "platform/core/Progress.h"
 #include "platform/core/Registry.h"
+#include "platform/qt/Controls.h"
+#include "platform/qt/QtPrompt.h"
 #include "platform/qt/RecentDocumentList.h"
 #include "ui/addressbook/PersonListModel.h"
+#include "ui/frame/CommandIds.h"
 #include "ui/frame/MainFrame.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +53,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -354,9 +374,20 @@ void WriteOldForm(const std::string& path, const std::string& oldPath) {
     db.Close();
 }
 
+// A fresh copy of the old-form document, written through to the disk as a document the user made
+// long ago is: the copying is not the user's wait.
+void FreshCopy(const std::string& oldPath, const std::string& copyPath) {
+    std::filesystem::copy_file(oldPath, copyPath, std::filesystem::copy_options::overwrite_existing);
+    const int fd = ::open(copyPath.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 // The first open of a fresh copy of the old-form document, the copying not timed.
 Timings FirstOpenOnce(const std::string& oldPath, const std::string& copyPath) {
-    std::filesystem::copy_file(oldPath, copyPath, std::filesystem::copy_options::overwrite_existing);
+    FreshCopy(oldPath, copyPath);
     const Timings t = OpenOnce(copyPath);
     std::filesystem::remove(copyPath);
     return t;
@@ -395,6 +426,258 @@ void ReportFirstOpen(const std::vector<Timings>& first, const std::vector<Timing
                 MedianOf(first, [](const Timings& t) { return t.reload; }),
                 MedianOf(first, [](const Timings& t) { return t.idle; }),
                 MedianOf(first, [](const Timings& t) { return t.paint; }), again, total / again);
+}
+
+struct UserTimings {
+    double toProgress = -1; // OK to the first paint of the progress bar
+    double toPainted = 0;   // OK to the first full paint of the window with the document
+    double longestGap = 0;  // the longest time the window went without a repaint
+};
+
+// The window as the program shows it before it opens anything.
+void ShowEmptyFrame(CMainFrame& frame) {
+    frame.resize(1024, 740);
+    frame.CreateWithoutDocuments();
+    frame.show();
+    QApplication::processEvents();
+    frame.repaint();
+}
+
+// The first open from start-up of a fresh copy of the old-form document: the program shows its
+// window, asks for the password of the document its command line names, and the bench answers with
+// OK as soon as the dialog is up.
+UserTimings StartupOpenOnce(const std::string& oldPath, const std::string& copyPath) {
+    FreshCopy(oldPath, copyPath);
+    UserTimings t;
+    {
+        CMainFrame frame;
+        frame.m_commandLine = ("\"" + copyPath + "\"").c_str();
+        ShowEmptyFrame(frame);
+        WatchedProgress progress;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            answer.stop();
+            FindControl<QLineEdit>(dialog, 1177)->setText(QString::fromUtf8(kPassword));
+            progress.Start();
+            FindControl<QPushButton>(dialog, IDOK)->click();
+        });
+        answer.start(5);
+        frame.OpenStartupDocuments();
+        frame.OnIdle(0);
+        frame.repaint();
+        progress.Stop();
+        t.toProgress = progress.FirstShown();
+        t.longestGap = progress.LongestGap();
+        t.toPainted = progress.Elapsed();
+        if (!g_doc.IsOpen() || g_doc.GetPathName() != CString(copyPath))
+            std::fprintf(stderr, "the start-up open failed\n");
+        frame.hide();
+        g_db.Close();
+    }
+    std::filesystem::remove(copyPath);
+    return t;
+}
+// Answers File > Open's dialog with the document and its password, as the user's OK does.
+class OpeningPrompt : public PrintingPrompt {
+public:
+    OpeningPrompt(std::string path, WatchedProgress& progress)
+        : m_path(std::move(path)), m_progress(progress) {}
+    bool RunCreateDbDialog(CreateDbRequest& request) override {
+        request.path = m_path.c_str();
+        request.password = kPassword;
+        m_progress.Start();
+        return true;
+    }
+
+private:
+    std::string m_path;
+    WatchedProgress& m_progress;
+};
+
+// The first open of a fresh copy of the old-form document through File > Open in the shown window.
+UserTimings FileOpenOnce(const std::string& oldPath, const std::string& copyPath) {
+    FreshCopy(oldPath, copyPath);
+    UserTimings t;
+    {
+        CMainFrame frame;
+        ShowEmptyFrame(frame);
+        WatchedProgress progress;
+        OpeningPrompt prompt(copyPath, progress);
+        SetPrompt(&prompt);
+        frame.OnCommand(ID_FILE_OPEN);
+        frame.OnIdle(0);
+        frame.repaint();
+        progress.Stop();
+        SetPrompt(nullptr);
+        t.toProgress = progress.FirstShown();
+        t.longestGap = progress.LongestGap();
+        t.toPainted = progress.Elapsed();
+        if (!g_doc.IsOpen() || g_doc.GetPathName() != CString(copyPath))
+            std::fprintf(stderr, "File > Open failed\n");
+        frame.hide();
+        g_db.Close();
+    }
+    std::filesystem::remove(copyPath);
+    return t;
+}
+
+SqlDb& KeyedConnection(SqlDb& db, const std::string& path) {
+    db.Open(path.c_str());
+    db.Key(kPassword, static_cast<int>(std::strlen(kPassword)));
+    return db;
+}
+
+// The bare SQL of the first open of the old form: the indexes the open makes, in one transaction on
+// a keyed connection with the library's defaults, then what the first screen reads.
+double BareFirstOpenBaseline(const std::string& oldPath, const std::string& copyPath) {
+    FreshCopy(oldPath, copyPath);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        SqlDb db;
+        KeyedConnection(db, copyPath).ExecDml("begin immediate");
+        for (const char* index : Schema::kAddMissingIndexes)
+            db.ExecDml(index);
+        for (const char* index : Schema::kTaskDayIndexes)
+            db.ExecDml(index);
+        db.ExecDml("commit");
+    }
+    BaselineOnce(copyPath);
+    const double ms = MsSince(start);
+    std::filesystem::remove(copyPath);
+    return ms;
+}
+
+// The peak resident memory of the process since the last ResetPeakMemory, in MB.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+double PeakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+struct LongWork {
+    double ms = 0, peakMb = 0, longestGap = 0, toProgress = -1;
+};
+
+// Long work on a fresh copy of the document open in the shown window, as the frame runs it.
+template <typename Work>
+LongWork LongWorkOnce(const std::string& path, const std::string& copyPath, Work work) {
+    FreshCopy(path, copyPath);
+    LongWork result;
+    CMainFrame frame;
+    ShowEmptyFrame(frame);
+    SetPasswordBuffer(g_typedPassword, kPassword);
+    if (!g_doc.OnOpenDocument(copyPath.c_str()))
+        std::fprintf(stderr, "cannot open %s\n", copyPath.c_str());
+    g_doc.NotifyViewsReset();
+    frame.OnIdle(0);
+    frame.repaint();
+    {
+        WatchedProgress progress;
+        ResetPeakMemory();
+        progress.Start();
+        work(frame);
+        frame.repaint();
+        progress.Stop();
+        result = {progress.Elapsed(), PeakMemoryMb(), progress.LongestGap(), progress.FirstShown()};
+    }
+    frame.hide();
+    g_db.Close();
+    std::filesystem::remove(copyPath);
+    return result;
+}
+
+// The bare SQL of the same work on a fresh copy: a keyed connection with the library's defaults.
+LongWork BareWorkOnce(const std::string& path, const std::string& copyPath, const char* sql) {
+    FreshCopy(path, copyPath);
+    std::filesystem::remove(copyPath + ".export");
+    SqlDb db;
+    KeyedConnection(db, copyPath);
+    ResetPeakMemory();
+    const auto start = std::chrono::steady_clock::now();
+    SqlBuffer statement;
+    db.ExecDml(statement.Format(sql, (copyPath + ".export").c_str()));
+    LongWork result;
+    result.ms = MsSince(start);
+    result.peakMb = PeakMemoryMb();
+    db.Close();
+    std::filesystem::remove(copyPath);
+    std::filesystem::remove(copyPath + ".export");
+    return result;
+}
+
+const char* Met(bool met) {
+    return met ? "met" : "NOT MET";
+}
+
+// The first open of the old form from start-up and through File > Open, and the long work on the
+// document, each against its goal.
+void ReportLongWork(const std::string& path, const std::string& oldPath, const std::filesystem::path& dir,
+                    int runs) {
+    const std::string copyPath = (dir / "long-work.pgr").string();
+    std::vector<UserTimings> startup, fileOpen;
+    std::vector<double> bare;
+    for (int i = 0; i < runs; ++i) {
+        startup.push_back(StartupOpenOnce(oldPath, copyPath));
+        fileOpen.push_back(FileOpenOnce(oldPath, copyPath));
+        bare.push_back(BareFirstOpenBaseline(oldPath, copyPath));
+    }
+    const double baseline = MedianOf(bare, [](double ms) { return ms; });
+    const auto userLine = [baseline](const char* name, const std::vector<UserTimings>& t) {
+        const double progress = MedianOf(t, [](const UserTimings& u) { return u.toProgress; });
+        const double painted = MedianOf(t, [](const UserTimings& u) { return u.toPainted; });
+        const double gap = MedianOf(t, [](const UserTimings& u) { return u.longestGap; });
+        std::printf("  first open of the old form %s: OK to progress bar %6.1f ms, OK to painted %7.1f ms, "
+                    "longest without repaint %6.1f ms  baseline (bare SQL) %7.1f ms  ratio %4.1f\n",
+                    name, progress, painted, gap, baseline, painted / baseline);
+        std::printf("    goal: progress within 500 ms of OK: %s; whole open <= 3000 ms: %s\n",
+                    Met(progress >= 0 && progress <= 500), Met(painted <= 3000));
+    };
+    userLine("from start-up", startup);
+    userLine("through File > Open", fileOpen);
+
+    const auto workLine = [&](const char* name, const char* bareSql, auto work, bool memoryGoal) {
+        std::vector<LongWork> program, bareRuns;
+        for (int i = 0; i < runs; ++i) {
+            program.push_back(LongWorkOnce(path, copyPath, work));
+            bareRuns.push_back(BareWorkOnce(path, copyPath, bareSql));
+        }
+        const double ms = MedianOf(program, [](const LongWork& w) { return w.ms; });
+        const double peak = MedianOf(program, [](const LongWork& w) { return w.peakMb; });
+        const double progress = MedianOf(program, [](const LongWork& w) { return w.toProgress; });
+        const double gap = MedianOf(program, [](const LongWork& w) { return w.longestGap; });
+        const double bareMs = MedianOf(bareRuns, [](const LongWork& w) { return w.ms; });
+        const double barePeak = MedianOf(bareRuns, [](const LongWork& w) { return w.peakMb; });
+        std::printf(
+            "  %s: %7.1f ms, progress after %5.1f ms, longest without repaint %6.1f ms, peak resident "
+            "%5.0f MB  baseline (bare SQL) %7.1f ms, peak %5.0f MB  ratio %4.1f\n",
+            name, ms, progress, gap, peak, bareMs, barePeak, ms / bareMs);
+        std::printf("    goal: progress shown within 500 ms: %s; window repainted at least every 500 ms: %s",
+                    Met(progress >= 0 && progress <= 500), Met(gap <= 500));
+        if (memoryGoal)
+            std::printf("; peak resident <= 200 MB: %s", Met(peak <= 200));
+        std::printf("\n");
+    };
+    workLine(
+        "File > Compact", "vacuum", [](CMainFrame& frame) { frame.OnCommand(ID_FILE_COMPACT); }, true);
+    workLine(
+        "File > Change Database Password",
+        "ATTACH DATABASE %Q AS rekeyed KEY 'new password'; SELECT "
+        "sqlcipher_export('rekeyed'); DETACH DATABASE rekeyed",
+        [](CMainFrame&) {
+            if (!g_doc.ChangePassword("new password"))
+                std::fprintf(stderr, "the password change failed\n");
+        },
+        false);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -456,6 +739,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (g_breakdown)
             Breakdown(size.name, path);
+        if (std::strcmp(size.name, "100k/500k/500k") == 0)
+            ReportLongWork(path, oldPath, dir, size.runs);
     }
     return 0;
 }

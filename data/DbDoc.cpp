@@ -4,7 +4,9 @@
 #include "data/Schema.h"
 #include "data/SqlBuffer.h"
 #include "data/SqlException.h"
+#include "data/StatementProgress.h"
 #include "platform/core/FileOps.h"
+#include "platform/core/Progress.h"
 #include "platform/core/Prompt.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 SqlDb g_db;
 CString g_dbPath;
@@ -123,6 +126,45 @@ CString WriteFailureText(const SqlException& exception) {
     }
 }
 
+// The name of the index a "CREATE INDEX IF NOT EXISTS name ON ..." statement makes.
+std::string IndexNameOf(const char* statement) {
+    const std::string text = statement;
+    const std::string guard = "IF NOT EXISTS ";
+    const size_t start = text.find(guard) + guard.size();
+    return text.substr(start, text.find(' ', start) - start);
+}
+
+bool IndexExists(SqlDb& db, const std::string& name) {
+    SqlBuffer sql;
+    return db.ExecScalar(sql.Format("select count(*) from sqlite_master where type = 'index' and name = '%q'",
+                                    name.c_str())) != 0;
+}
+
+// Makes the indexes the program adds to documents written before they existed: those of the IDs and
+// the group memberships, and the day indexes of the tasks. On a large document this takes seconds,
+// which the main window tells of index by index.
+void AddMissingIndexes(SqlDb& db, const char* path) {
+    std::vector<const char*> missing;
+    for (const char* index : Schema::kAddMissingIndexes)
+        if (!IndexExists(db, IndexNameOf(index)))
+            missing.push_back(index);
+    for (const char* index : Schema::kTaskDayIndexes)
+        if (!IndexExists(db, IndexNameOf(index)))
+            missing.push_back(index);
+    if (missing.empty())
+        return;
+    CString text;
+    text.Format("Preparing %s for this version of Pelmora...", FileNameOf(path));
+    BusyNotice notice(text);
+    StatementProgress progress(db);
+    const long long total = static_cast<long long>(missing.size());
+    for (long long done = 0; done < total; ++done) {
+        progress.SetDone(done, total);
+        db.ExecDml(missing[static_cast<size_t>(done)]);
+    }
+    progress.SetDone(total, total);
+}
+
 bool SameFile(const char* a, const char* b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);
@@ -179,6 +221,10 @@ bool CDbDoc::OnOpenDocument(const char* path) {
     bool switching = false;
     try {
         OpenKeyed(probe, path, g_typedPassword);
+        // The sorts of the indexes the open may make, and every other statement's temporary data, go
+        // through files: this library keeps them in memory by default, which would hold as much again
+        // as the largest table. Set before the transaction, as the pragma must be.
+        probe.ExecDml("pragma temp_store = FILE");
         // The write lock from the start, waited for as long as any statement waits: a read lock
         // raised to a write lock later fails at once while another connection writes. Held to the
         // commit, it also keeps every password change and every commit that writes the document
@@ -193,9 +239,9 @@ bool CDbDoc::OnOpenDocument(const char* path) {
         saved.ParseDateTime(globals.GetStringField(2, ""));
         RemoveDocumentLeftovers(path);
         probe.ExecDml("update Globals set S = CURRENT_TIMESTAMP");
-        for (const char* index : Schema::kAddMissingIndexes)
-            probe.ExecDml(index);
+        AddMissingIndexes(probe, path);
         probe.ExecDml("commit");
+        probe.ExecDml("pragma temp_store = DEFAULT");
 
         // The checked connection becomes the document's: keying a second one would derive the key
         // from the password again, the largest fixed cost of opening.
@@ -352,32 +398,15 @@ bool CDbDoc::ChangePassword(const char* newPassword) {
         return false;
     char newKey[kMaxPassword + 2];
     SetPasswordBuffer(newKey, newPassword);
-    bool wasKeyed = g_openPassword[0] != '\0';
-    bool willBeKeyed = newKey[0] != '\0';
     if (std::strcmp(newKey, g_openPassword) == 0)
         return true;
-    // SQLCipher re-encrypts between two keys in place, but cannot encrypt a plain file or decrypt an
-    // encrypted one: those go through an exported copy.
-    if (!wasKeyed || !willBeKeyed)
-        return ReplaceWithExport(newKey);
-
-    try {
-        if (g_db.Rekey(newKey, KeyLength(newKey)) != SQLITE_OK) {
-            OpenMainDb(g_dbPath, g_openPassword);
-            return false;
-        }
-        g_db.Close();
-        // The rekey reports success even when its final commit failed: trust only the file.
-        if (!OpensWith(g_dbPath, newKey) || OpensWith(g_dbPath, g_openPassword)) {
-            OpenMainDb(g_dbPath, g_openPassword);
-            return false;
-        }
-        SetPasswordBuffer(g_openPassword, newKey);
-        OpenMainDb(g_dbPath, g_openPassword);
-        return true;
-    } catch (const SqlException&) {
-        return false;
-    }
+    CString text;
+    text.Format("Changing the password of %s...", FileNameOf(g_dbPath));
+    BusyNotice notice(text);
+    // Every change goes through an exported copy: SQLCipher cannot encrypt a plain file or decrypt an
+    // encrypted one in place, and its rekey between two keys runs no statement, so nothing could tell
+    // how far it has come; it also journals the whole file, where the copy is written once.
+    return ReplaceWithExport(newKey);
 }
 
 bool CDbDoc::ReplaceWithExport(const char* newKey) {
@@ -433,7 +462,10 @@ bool CDbDoc::ReplaceWithExport(const char* newKey) {
         attached = true;
         if (!FileStep("export", copyPath))
             return giveUp();
-        g_db.ExecDml("SELECT sqlcipher_export('rekeyed')");
+        {
+            StatementProgress progress(g_db);
+            g_db.ExecDml("SELECT sqlcipher_export('rekeyed')");
+        }
         g_db.ExecDml("DETACH DATABASE rekeyed");
         attached = false;
 
@@ -469,19 +501,33 @@ bool CDbDoc::ReplaceWithExport(const char* newKey) {
 }
 
 bool CDbDoc::Compact() {
-    WaitCursor wait;
     m_lastCompactFailure.Empty();
+    CString text;
+    text.Format("Compacting %s...", FileNameOf(g_dbPath));
+    // Stopped, the vacuum is rolled back and leaves the document as it was.
+    BusyNotice notice(text, true);
+    bool compacted = true;
     try {
+        // The copy of the whole document that vacuum makes goes to a temporary file: this library
+        // keeps temporary data in memory by default, which would hold the document twice over.
+        g_db.ExecDml("pragma temp_store = FILE");
+        StatementProgress progress(g_db);
         g_db.ExecDml("vacuum");
-        return true;
     } catch (const SqlException& exception) {
-        m_lastCompactFailure = WriteFailureText(exception);
+        // A stop the user asked for is no failure to tell of.
+        if (!CancelRequested())
+            m_lastCompactFailure = WriteFailureText(exception);
         try {
             g_db.ExecDml("rollback");
         } catch (const SqlException&) {
         }
-        return false;
+        compacted = false;
     }
+    try {
+        g_db.ExecDml("pragma temp_store = DEFAULT");
+    } catch (const SqlException&) {
+    }
+    return compacted;
 }
 
 bool CDbDoc::Backup(const char* destination) {

@@ -53,13 +53,16 @@ public:
     bool CreateDocument(const char* path, bool& error);
     // Copies the file to a chosen name and goes on working on the copy.
     bool SaveCopyAs(bool& error);
-    // Changes the open document's password (empty: no encryption). The change is confirmed by
-    // opening the file with the new password before it is reported; on false the old password and
-    // file are still in force.
+    // Changes the open document's password (empty: no encryption) through a copy exported with the
+    // new one, which then takes the file's place; the main window shows the change under way. The
+    // change is confirmed by opening the file with the new password before it is reported; on false
+    // the old password and file are still in force.
     bool ChangePassword(const char* newPassword);
-    // "vacuum" under the wait cursor.
+    // "vacuum" under the wait cursor, its progress shown in the main window; the copy it makes of
+    // the document goes to a temporary file. The user may stop it, which leaves the document as it
+    // was and answers false.
     bool Compact();
-    // What stopped the last failed Compact, as a sentence for the user.
+    // What stopped the last failed Compact, as a sentence for the user; empty when the user stopped it.
     const CString& GetLastCompactFailure() const { return m_lastCompactFailure; }
     // Copies the file to destination while an exclusive transaction keeps writers away.
     bool Backup(const char* destination);

@@ -10,6 +10,7 @@
 #include "exchange/PersonImport.h"
 #include "platform/core/DateFormat.h"
 #include "platform/core/FileOps.h"
+#include "platform/core/Progress.h"
 #include "platform/core/Prompt.h"
 
 #include <array>
@@ -275,6 +276,13 @@ public:
     // The next record whole, however many lines a quoted field spans; false at the end of the text.
     bool ReadLine(CString& line) { return m_splitter && m_splitter->Next(line.str()); }
 
+    // Tells how much of the file the records read so far took.
+    void StepProgressOfRecords() const {
+        if (m_splitter)
+            StepProgress(static_cast<long long>(m_splitter->Position()),
+                         static_cast<long long>(m_splitter->Length()));
+    }
+
     // The cells of one record: every column consumes a field; a record that runs out leaves the rest
     // empty. The markers "EMPTY FIELD" and "EOF" read as empty cells, quoted or not, unless the file
     // wrote them with an escape.
@@ -333,6 +341,9 @@ int RunImport(CDbDoc& doc, const CExportTableSpec& spec, const char* failureCapt
             MessageBoxA(nullptr, unread, failureCaption, MB_OK | MB_ICONERROR);
         return 0;
     }
+    CString text;
+    text.Format("Importing %s...", FileNameOf(spec.m_filePath));
+    BusyNotice notice(text);
     const ImportOutcome outcome = RunImportTransaction(doc, [&]() {
         int added = 0;
         bool stopped = false;
@@ -346,6 +357,7 @@ int RunImport(CDbDoc& doc, const CExportTableSpec& spec, const char* failureCapt
             }
             if (result == RecordResult::Added)
                 ++added;
+            reader.StepProgressOfRecords();
         }
         ImportOutcome result = written(added);
         if (stopped && !result.Failed())

@@ -5,6 +5,8 @@
 #include "data/Schema.h"
 #include "exchange/PersonImport.h"
 #include "exchange/WabImporter.h"
+#include "platform/core/FileOps.h"
+#include "platform/core/Progress.h"
 #include "platform/core/Prompt.h"
 
 #include <cstring>
@@ -40,6 +42,9 @@ bool CDbDoc::ImportWab(int& count, int choice, const char* path, CString& writeE
     // that fails ends the import with the persons before it; a failed commit keeps none. The persons
     // go to the document as the cards are read.
     PersonImport persons(*this, groups);
+    CString text;
+    text.Format("Importing the contacts of %s...", FileNameOf(path));
+    BusyNotice notice(text);
     bool read = true;
     const ImportOutcome outcome = RunImportTransaction(*this, [&]() {
         read = importer.Read([&](CPerson& person) {

@@ -18,6 +18,9 @@ public:
     CRecordSplitter(std::string_view text, char quote, char delimiter);
     // The next record without its line end; false when the text is used up.
     bool Next(std::string& record);
+    // How much of the text the records read so far took, and the length of the whole text.
+    size_t Position() const { return m_position; }
+    size_t Length() const { return m_text.size(); }
 
 private:
     std::string_view m_text;

@@ -1,5 +1,6 @@
 #include "exchange/WabImporter.h"
 
+#include "platform/core/Progress.h"
 #include "platform/core/Utf8.h"
 
 #include <algorithm>
@@ -668,7 +669,10 @@ int CWabImporter::Read(const std::function<bool(CPerson&)>& each) {
     bool stopped = false;
     int persons = 0;
     ContentLine line;
+    // About how much of the text the lines read so far took (a folded line's breaks are not counted).
+    size_t consumed = 0;
     ForEachUnfoldedLine(m_text, [&](const std::string& text) {
+        consumed += text.size() + 1;
         if (stopped || !ParseContentLine(text, line))
             return;
         // Only the card delimiters and agents need the value in upper case.
@@ -695,6 +699,8 @@ int CWabImporter::Read(const std::function<bool(CPerson&)>& each) {
                     ++persons;
                     stopped = !each(person);
                 }
+                StepProgress(static_cast<long long>(std::min(consumed, m_text.size())),
+                             static_cast<long long>(m_text.size()));
             }
         }
         agentFollows = depth > 0 && line.name == "AGENT" && value.empty();

@@ -418,6 +418,11 @@ void SetFileStepHookForTesting(FileStepHook hook) {
     g_stepHook = std::move(hook);
 }
 
+const char* FileNameOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
 bool FileStep(const char* step, const char* path) {
     return !g_stepHook || g_stepHook(step, path ? path : "");
 }

@@ -66,6 +66,9 @@ bool SetFileOwner(const char* path, const FileAccess& access);
 // Gives path those permission bits.
 bool SetFileMode(const char* path, const FileAccess& access);
 
+// The file name of a path without its folders: what the user knows a document by.
+const char* FileNameOf(const char* path);
+
 // The errno of the last failing function above (0 after a success).
 int GetLastFileError();
 

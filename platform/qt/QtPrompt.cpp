@@ -7,11 +7,17 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <vector>
 
 namespace {
 
@@ -92,32 +98,207 @@ private:
     bool m_waiting;
 };
 
-// Shows the text in the status bar of every visible main window and paints it at once: the work
-// that follows holds the event loop.
-void ShowProgressInMainWindow(const char* text) {
+const QString kCancelName = QStringLiteral("workCancel");
+
+// Whether the work shown now may be stopped by the user.
+bool& CancelOffered() {
+    static bool offered = false;
+    return offered;
+}
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Holds back, while long work lets the windows repaint, the events that could start other work on
+// the document in its middle: the ticks of timers (an alarm check reads the document), closing a
+// window, keys and shortcuts, and any other input but that of the Cancel button of work that may be
+// stopped (Escape stops it too); and the status tips of the widgets under the mouse, which would
+// take the work's text from the status bar. A held-back timer ticks again after its interval; a
+// refused close can be asked for again.
+class HoldBackDuringWork : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Close:
+            event->ignore();
+            return true;
+        case QEvent::StatusTip:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyRelease:
+            return true;
+        case QEvent::KeyPress:
+            if (CancelOffered() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                RequestCancel();
+            return true;
+        case QEvent::Timer:
+            return qobject_cast<QTimer*>(watched) != nullptr;
+        default:
+            // Mouse input reaches the windows, which hand it to the widget under the mouse: only the
+            // Cancel button takes it.
+            return IsUserInput(event->type()) && watched->isWidgetType() &&
+                   watched->objectName() != kCancelName;
+        }
+    }
+};
+
+// Lets the windows repaint in the middle of long work that holds the event loop: dialogs that were
+// closed before it leave the screen and the window under them is drawn again. Input waits for the
+// end of the work, but for the Cancel button of work that may be stopped.
+void LetWindowsRepaint() {
+    static bool repainting = false;
+    if (repainting || !qApp)
+        return;
+    repainting = true;
+    HoldBackDuringWork holdBack;
+    qApp->installEventFilter(&holdBack);
+    QCoreApplication::processEvents(CancelOffered() ? QEventLoop::AllEvents
+                                                    : QEventLoop::ExcludeUserInputEvents);
+    qApp->removeEventFilter(&holdBack);
+    repainting = false;
+}
+
+std::vector<QMainWindow*> VisibleMainWindows() {
+    std::vector<QMainWindow*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<QMainWindow*>(widget);
-        if (!window || !window->isVisible() || !window->statusBar()->isVisible())
-            continue;
+        if (window && window->isVisible() && window->statusBar()->isVisible())
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+// The progress bar at the right of a main window's status bar, made the first time work is shown.
+QProgressBar* WorkProgressBar(QMainWindow* window) {
+    auto* bar = window->statusBar()->findChild<QProgressBar*>(QStringLiteral("workProgress"));
+    if (!bar) {
+        bar = new QProgressBar(window->statusBar());
+        bar->setObjectName(QStringLiteral("workProgress"));
+        bar->setMaximumWidth(200);
+        bar->hide();
+        window->statusBar()->addPermanentWidget(bar);
+    }
+    return bar;
+}
+
+// The Cancel button at the right of a main window's status bar, made the first time work offers it.
+QPushButton* WorkCancelButton(QMainWindow* window) {
+    auto* button = window->statusBar()->findChild<QPushButton*>(kCancelName);
+    if (!button) {
+        button = new QPushButton(QStringLiteral("Cancel"), window->statusBar());
+        button->setObjectName(kCancelName);
+        button->hide();
+        QObject::connect(button, &QPushButton::clicked, [] { RequestCancel(); });
+        window->statusBar()->addPermanentWidget(button);
+    }
+    return button;
+}
+
+// The status bar's first pane, where a window tells what it is doing ("Ready" when idle): its
+// leftmost label. Null when the bar has no label.
+QLabel* DefaultPane(QStatusBar* bar) {
+    QLabel* leftmost = nullptr;
+    for (QLabel* label : bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->isVisible() && (!leftmost || label->x() < leftmost->x()))
+            leftmost = label;
+    return leftmost;
+}
+
+// Shows the work's text in the default pane, where the idle text is, and gives the pane its own text
+// back when the work is over (a null text). A bar without a pane shows it as its message.
+void ShowWorkText(QStatusBar* bar, const char* text) {
+    const char* const kTextBeforeWork = "textBeforeWork";
+    QLabel* pane = DefaultPane(bar);
+    if (!pane) {
         if (text)
-            window->statusBar()->showMessage(QString::fromUtf8(text));
+            bar->showMessage(QString::fromUtf8(text));
         else
-            window->statusBar()->clearMessage();
-        window->statusBar()->repaint();
+            bar->clearMessage();
+        return;
+    }
+    if (text) {
+        if (!pane->property(kTextBeforeWork).isValid())
+            pane->setProperty(kTextBeforeWork, pane->text());
+        pane->setText(QString::fromUtf8(text));
+    } else if (pane->property(kTextBeforeWork).isValid()) {
+        pane->setText(pane->property(kTextBeforeWork).toString());
+        pane->setProperty(kTextBeforeWork, QVariant());
     }
 }
 
 } // namespace
 
+void QtPrompt::ShowProgressInMainWindows(const char* text) {
+    const std::vector<QMainWindow*> windows = VisibleMainWindows();
+    for (QMainWindow* window : windows) {
+        QProgressBar* bar = WorkProgressBar(window);
+        ShowWorkText(window->statusBar(), text);
+        if (text) {
+            bar->setRange(0, 0);
+            bar->show();
+        } else {
+            bar->hide();
+        }
+        window->statusBar()->repaint();
+    }
+    if (text && !windows.empty())
+        LetWindowsRepaint();
+}
+
+void QtPrompt::OfferCancelInMainWindows(bool offered) {
+    CancelOffered() = offered;
+    for (QMainWindow* window : VisibleMainWindows())
+        WorkCancelButton(window)->setVisible(offered);
+}
+
+void QtPrompt::StepProgressInMainWindows(long long done, long long total) {
+    const std::vector<QMainWindow*> windows = VisibleMainWindows();
+    for (QMainWindow* window : windows) {
+        QProgressBar* bar = WorkProgressBar(window);
+        if (total > 0) {
+            // The bar counts in thousandths: its range is an int.
+            bar->setRange(0, 1000);
+            bar->setValue(static_cast<int>(done * 1000 / total));
+        } else {
+            bar->setRange(0, 0);
+        }
+        bar->show();
+    }
+    if (!windows.empty())
+        LetWindowsRepaint();
+}
+
 QtPrompt::QtPrompt() {
     SetPrompt(this);
-    SetProgressShower(ShowProgressInMainWindow);
+    SetProgressShower(ShowProgressInMainWindows);
+    SetProgressStepper(StepProgressInMainWindows);
+    SetCancelOffer(OfferCancelInMainWindows);
 }
 
 QtPrompt::~QtPrompt() {
     if (&GetPrompt() == this)
         SetPrompt(nullptr);
     SetProgressShower(nullptr);
+    SetProgressStepper(nullptr);
+    SetCancelOffer(nullptr);
 }
 
 QtPrompt& QtPrompt::Install() {

@@ -35,6 +35,14 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
+    // The progress seam of the GUI, which constructing a QtPrompt installs: the text of long work
+    // in the status bar of every visible main window beside a progress bar (moving until the work's
+    // end is known), and its steps; both let the windows repaint while the work holds the event loop.
+    static void ShowProgressInMainWindows(const char* text);
+    static void StepProgressInMainWindows(long long done, long long total);
+    // Shows or hides the Cancel button beside the progress bar of work that may be stopped.
+    static void OfferCancelInMainWindows(bool offered);
+
     // The width a message box needs so that a title bar shows its whole caption.
     static int MinimumWidthForCaption(const QString& caption);
     // The owner a dialog is shown over: the given window, else the active window (may be null). An

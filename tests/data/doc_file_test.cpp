@@ -2,6 +2,7 @@
 #include "data/SqlBuffer.h"
 #include "data/SqlDb.h"
 #include "data/SqlException.h"
+#include "tests/support/ProgressRecorder.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TempDir.h"
@@ -150,10 +151,60 @@ TEST_F(DocFileTest, CompactShrinksAfterDeletes) {
     EXPECT_EQ(prompt.WaitCursorDepth(), 0);
 }
 
+TEST_F(DocFileTest, CompactTellsOfItselfInTheMainWindow) {
+    CreateOpen("key");
+    g_db.ExecDml("begin exclusive");
+    for (int i = 0; i < 3000; ++i) {
+        SqlBuffer sql;
+        sql.Format("insert into Person(ID, Notes) values('X%d', 'note %d')", i, i);
+        g_db.ExecDml(sql);
+    }
+    g_db.ExecDml("commit");
+    ProgressRecorder progress;
+    ASSERT_TRUE(g_doc.Compact());
+    EXPECT_EQ(progress.texts, (std::vector<std::string>{"Compacting Plans.pgr...", "<cleared>"}));
+    // Steps while the vacuum runs, each of which lets the window repaint.
+    EXPECT_FALSE(progress.steps.empty());
+    // The copy the vacuum made went to a file; afterwards the connection is as it was.
+    EXPECT_EQ(g_db.ExecScalar("pragma temp_store"), 0);
+    EXPECT_EQ(g_db.ExecScalar("select count(*) from Person"), 3001);
+}
+
+TEST_F(DocFileTest, CompactStoppedByTheUserLeavesTheDocumentAsItWas) {
+    CreateOpen("key");
+    g_db.ExecDml("begin exclusive");
+    for (int i = 0; i < 3000; ++i) {
+        SqlBuffer sql;
+        sql.Format("insert into Person(ID, Notes) values('X%d', '%s')", i, std::string(200, 'n').c_str());
+        g_db.ExecDml(sql);
+    }
+    g_db.ExecDml("commit");
+    // Half the rows go; the vacuum has the other half to copy when it is stopped.
+    g_db.ExecDml("delete from Person where ID like 'X%' and rowid % 2 = 0");
+    const int rows = g_db.ExecScalar("select count(*) from Person");
+    const auto before = fs::file_size(path);
+    bool offered = false;
+    SetCancelOffer([&offered](bool on) { offered = offered || on; });
+    ProgressRecorder progress;
+    SetProgressStepper([](long long, long long) { RequestCancel(); });
+    EXPECT_FALSE(g_doc.Compact());
+    SetCancelOffer(nullptr);
+    EXPECT_TRUE(offered);
+    // A stop the user asked for is not told of as a failure.
+    EXPECT_TRUE(g_doc.GetLastCompactFailure().IsEmpty());
+    EXPECT_EQ(fs::file_size(path), before);
+    EXPECT_EQ(g_db.ExecScalar("select count(*) from Person"), rows);
+    // No transaction is left open: the document takes the next write.
+    g_db.ExecDml("begin");
+    g_db.ExecDml("commit");
+    EXPECT_EQ(prompt.WaitCursorDepth(), 0);
+}
+
 TEST_F(DocFileTest, CompactFailsInsideATransaction) {
     CreateOpen("");
     g_db.ExecDml("begin");
     EXPECT_FALSE(g_doc.Compact());
+    EXPECT_FALSE(g_doc.GetLastCompactFailure().IsEmpty());
     // The failed vacuum rolled the open transaction back.
     g_db.ExecDml("begin");
     g_db.ExecDml("commit");

@@ -1,6 +1,7 @@
 #include "data/DbDoc.h"
 #include "data/SqlDb.h"
 #include "data/SqlException.h"
+#include "tests/support/ProgressRecorder.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TempDir.h"
@@ -160,9 +161,45 @@ TEST_F(DocOpenTest, OpeningAddsMissingIndexes) {
         EXPECT_NE(CString(plan.GetStringField(3)).Find(index), -1) << query << ": " << plan.GetStringField(3);
     }
 
+    // The day indexes of the tasks are made by the same open.
+    EXPECT_EQ(g_db.ExecScalar("select count(*) from sqlite_master where type = 'index' and name in "
+                              "('TaskOpenIdx', 'TaskDoneIdx', 'TaskOddIdx')"),
+              3);
+
     // Opening again with the indexes in place changes nothing.
     ASSERT_TRUE(Open(path, "key"));
-    EXPECT_EQ(g_db.ExecScalar("select count(*) from sqlite_master where type = 'index'"), 9);
+    EXPECT_EQ(g_db.ExecScalar("select count(*) from sqlite_master where type = 'index'"), 12);
+}
+
+TEST_F(DocOpenTest, TheFirstOpenOfAnOlderDocumentTellsHowFarItHasCome) {
+    std::string path = Create("Older", "key");
+    {
+        SqlDb db;
+        db.Open(path.c_str());
+        db.Key("key", 3);
+        for (const char* index : {"PrsnGrpPrsnIdx", "PrsnGrpGrpIdx", "PrsnIdIdx", "ApptIdIdx", "TaskIdIdx"})
+            db.ExecDml((std::string("drop index ") + index).c_str());
+        db.ExecDml("begin");
+        for (int i = 0; i < 2000; ++i)
+            db.ExecDml(("insert into Task(ID, DateDue, DateDone, Priority, Desc, RecrDtID) values('T" +
+                        std::to_string(i) + "', '2006-03-15 00:00:00', '', 1, 'task', '')")
+                           .c_str());
+        db.ExecDml("commit");
+    }
+    ProgressRecorder first;
+    ASSERT_TRUE(Open(path, "key"));
+    EXPECT_EQ(first.texts,
+              (std::vector<std::string>{"Preparing Older.pgr for this version of Pelmora...", "<cleared>"}));
+    // The five ID and membership indexes and the three day indexes of the tasks, one by one.
+    EXPECT_TRUE(first.StepsReachTheEnd(8));
+    EXPECT_EQ(prompt.WaitCursorDepth(), 0);
+    // The document's connection keeps the library's own place for temporary data.
+    EXPECT_EQ(g_db.ExecScalar("pragma temp_store"), 0);
+
+    ProgressRecorder later;
+    ASSERT_TRUE(Open(path, "key"));
+    EXPECT_TRUE(later.texts.empty());
+    EXPECT_TRUE(later.steps.empty());
 }
 
 TEST_F(DocOpenTest, FileOpenRunsTheDialogInOpenMode) {

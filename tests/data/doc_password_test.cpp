@@ -4,6 +4,7 @@
 #include "data/SqlException.h"
 #include "platform/core/FileOps.h"
 #include "tests/support/FileStepFault.h"
+#include "tests/support/ProgressRecorder.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 
@@ -99,6 +100,26 @@ TEST_F(DocPasswordTest, KeyedToAnotherKey) {
     EXPECT_EQ(PersonsReadableWith(path, "first"), -1);
     EXPECT_EQ(PersonsReadableWith(path, ""), -1);
     ExpectOnlyTheDocument();
+}
+
+TEST_F(DocPasswordTest, AChangeTellsOfItselfInTheMainWindow) {
+    for (const char* next : {"second", "", "third"}) {
+        SCOPED_TRACE(next);
+        if (!g_db.IsOpen()) {
+            CreateOpen("first");
+            g_db.ExecDml("begin");
+            for (int i = 0; i < 3000; ++i)
+                g_db.ExecDml(
+                    ("insert into Person(ID, LName) values('X" + std::to_string(i) + "', 'Name')").c_str());
+            g_db.ExecDml("commit");
+        }
+        ProgressRecorder progress;
+        ASSERT_TRUE(g_doc.ChangePassword(next));
+        EXPECT_EQ(progress.texts,
+                  (std::vector<std::string>{"Changing the password of Plans.pgr...", "<cleared>"}));
+        EXPECT_FALSE(progress.steps.empty());
+        EXPECT_EQ(prompt.WaitCursorDepth(), 0);
+    }
 }
 
 TEST_F(DocPasswordTest, KeyedToNoneAndBack) {

@@ -4,6 +4,7 @@
 #include "exchange/ExportTableSpec.h"
 #include "platform/core/Registry.h"
 #include "tests/data/records_document.h"
+#include "tests/support/ProgressRecorder.h"
 
 #include <algorithm>
 
@@ -168,6 +169,35 @@ TEST_F(DelimitedImport, HeaderOnlyFileImportsNothing) {
     Columns({"LastName"});
     EXPECT_EQ(g_doc.ImportAddressBookCsv(m_spec), 0);
     EXPECT_FALSE(g_doc.IsModified());
+}
+
+TEST_F(DelimitedImport, EveryKindTellsHowMuchOfTheFileItHasRead) {
+    const struct {
+        const char* kind;
+        std::vector<CString> columns;
+        std::string line;
+        int (CDbDoc::*import)(const CExportTableSpec&, CString*);
+    } kinds[] = {
+        {"persons", {"LastName", "FirstName"}, "Smith,Anna\n", &CDbDoc::ImportAddressBookCsv},
+        {"tasks", {"Task", "DateDue"}, "Call,3/16/2006\n", &CDbDoc::ImportTasksCsv},
+        {"appointments",
+         {"Appointment", "Date", "StartTime", "EndTime"},
+         "Meet,3/16/2006,9:00 AM,10:00 AM\n",
+         &CDbDoc::ImportApptsCsv},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        std::string text;
+        for (int i = 0; i < 50; ++i)
+            text += kind.line;
+        WriteFile(text);
+        Columns(kind.columns);
+        ProgressRecorder progress;
+        EXPECT_EQ((g_doc.*kind.import)(m_spec, nullptr), 50);
+        EXPECT_EQ(progress.texts, (std::vector<std::string>{"Importing in.csv...", "<cleared>"}));
+        // The file's length is the whole; the last record read reaches it.
+        EXPECT_TRUE(progress.StepsReachTheEnd(static_cast<long long>(text.size())));
+    }
 }
 
 TEST_F(DelimitedImport, LongLinesAreReadWhole) {

@@ -6,6 +6,7 @@
 #include "exchange/WabImporter.h"
 #include "tests/data/records_document.h"
 #include "tests/support/FileStepFault.h"
+#include "tests/support/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -432,6 +433,22 @@ TEST_F(WabImport, EachChoiceGivesItsGroupsAndTheCount) {
         }
     }
     EXPECT_EQ(Prompt().Calls().size(), 0u);
+}
+
+TEST_F(WabImport, TheImportTellsOfItselfCardByCard) {
+    int count = 0;
+    ProgressRecorder progress;
+    ASSERT_TRUE(g_doc.ImportWab(count, 1, Fixture("contacts-3.0.vcf").c_str()));
+    EXPECT_EQ(progress.texts,
+              (std::vector<std::string>{"Importing the contacts of contacts-3.0.vcf...", "<cleared>"}));
+    // Of the card file's text, how much its cards took.
+    ASSERT_FALSE(progress.steps.empty());
+    const long long size = progress.steps.front().second;
+    EXPECT_GT(size, 0);
+    for (const auto& [done, total] : progress.steps) {
+        EXPECT_EQ(total, size);
+        EXPECT_LE(done, total);
+    }
 }
 
 TEST_F(WabImport, CountAddsToTheCallersValueAndEveryImportMakesNewIds) {

@@ -1,12 +1,19 @@
+#include "platform/core/Progress.h"
 #include "platform/qt/QtPrompt.h"
 #include "tests/support/qt/QtTestSupport.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +202,103 @@ TEST(QtPromptInstall, DestroyingReturnsToTheBuiltInPrompt) {
         EXPECT_EQ(&GetPrompt(), &prompt);
     }
     EXPECT_EQ(&GetPrompt(), before);
+}
+
+// A widget that counts its paints.
+class PaintCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_F(QtPromptTest, LongWorkShowsItsProgressInTheMainWindowAndLetsItRepaint) {
+    QMainWindow window;
+    auto* client = new PaintCounter(&window);
+    window.setCentralWidget(client);
+    window.statusBar();
+    window.resize(400, 300);
+    window.show();
+    QApplication::processEvents();
+    // What the work must not meet in its middle: a timer's tick (an alarm check would read the
+    // document) and the window being closed.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(0);
+    QCoreApplication::postEvent(&window, new QCloseEvent);
+    // The part of the window a closed dialog left is to be drawn again.
+    client->paints = 0;
+    client->update();
+
+    ShowProgress("Working...");
+    const auto* bar = window.statusBar()->findChild<QProgressBar*>(QStringLiteral("workProgress"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Working..."));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 0) << "a moving bar until the end is known";
+    EXPECT_GT(client->paints, 0);
+
+    StepProgress(5, 10);
+    EXPECT_EQ(bar->maximum(), 1000);
+    EXPECT_EQ(bar->value(), 500);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(window.isVisible());
+
+    ShowProgress(nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    timer.stop();
+}
+
+TEST_F(QtPromptTest, TheWorksTextTakesThePlaceOfTheIdleTextUntilTheWorkIsOver) {
+    QMainWindow window;
+    auto* idle = new QLabel(QStringLiteral("Ready"), window.statusBar());
+    window.statusBar()->addWidget(idle, 1);
+    window.show();
+    QApplication::processEvents();
+    ShowProgress("Working...");
+    EXPECT_EQ(idle->text(), QStringLiteral("Working..."));
+    ShowProgress("Still working...");
+    EXPECT_EQ(idle->text(), QStringLiteral("Still working..."));
+    ShowProgress(nullptr);
+    EXPECT_EQ(idle->text(), QStringLiteral("Ready"));
+}
+
+TEST_F(QtPromptTest, WorkThatMayBeStoppedOffersCancelAndEscape) {
+    QMainWindow window;
+    window.statusBar();
+    window.resize(400, 300);
+    window.show();
+    QApplication::processEvents();
+    {
+        BusyNotice notice("Compacting...", true);
+        auto* cancel = window.statusBar()->findChild<QPushButton*>(QStringLiteral("workCancel"));
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(cancel->isVisible());
+        EXPECT_FALSE(CancelRequested());
+        cancel->click();
+        EXPECT_TRUE(CancelRequested());
+    }
+    {
+        // Escape pressed while the work lets the window repaint stops it too.
+        BusyNotice notice("Compacting...", true);
+        EXPECT_FALSE(CancelRequested());
+        QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        StepProgress(1, 2);
+        EXPECT_TRUE(CancelRequested());
+    }
+    EXPECT_FALSE(window.statusBar()->findChild<QPushButton*>(QStringLiteral("workCancel"))->isVisible());
+    {
+        // Work that may not be stopped offers nothing and takes no Escape.
+        BusyNotice notice("Opening...");
+        QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        StepProgress(1, 2);
+        EXPECT_FALSE(window.statusBar()->findChild<QPushButton*>(QStringLiteral("workCancel"))->isVisible());
+        EXPECT_FALSE(CancelRequested());
+    }
 }
 
 } // namespace

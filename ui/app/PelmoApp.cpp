@@ -41,7 +41,7 @@ int Run(const CString& commandLine, int showCmd) {
     {
         CMainFrame frame;
         frame.m_commandLine = commandLine;
-        if (!frame.Create())
+        if (!frame.CreateWithoutDocuments())
             return 0;
         CWindowPlacement placement;
         if (!placement.Restore(CMainFrame::kSettingsKey, &frame)) {
@@ -54,6 +54,9 @@ int Run(const CString& commandLine, int showCmd) {
             else
                 frame.show();
         }
+        // Opened in the shown window: the password is asked for over it, and a long first open
+        // shows its progress in its status bar.
+        frame.OpenStartupDocuments();
         if (!frame.m_printerPresent)
             MessageBoxA(nullptr,
                         "You don't have a printer installed.\nYou won't be able to print or view reports",

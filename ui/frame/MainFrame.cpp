@@ -413,6 +413,13 @@ void CMainFrame::BuildUpdateTable() {
 }
 
 bool CMainFrame::Create() {
+    if (!CreateWithoutDocuments())
+        return false;
+    OpenStartupDocuments();
+    return true;
+}
+
+bool CMainFrame::CreateWithoutDocuments() {
     if (m_created)
         return false;
     BuildMenus();
@@ -464,7 +471,6 @@ bool CMainFrame::Create() {
     if (ReadSettingDword("Files", "OpenLastFile", openLast, openLast))
         m_openLastFile = openLast != 0;
     m_created = true;
-    OpenStartupDocuments();
     return true;
 }
 
@@ -863,6 +869,9 @@ void CMainFrame::OnCompact() {
         g_doc.SetModifiedFlag(true, true);
         return;
     }
+    // Stopped by the user: the document is as it was, and nothing failed.
+    if (g_doc.GetLastCompactFailure().IsEmpty())
+        return;
     CString text;
     text.Format("Unable to compact %s. %s", g_doc.GetPathName(), g_doc.GetLastCompactFailure().c_str());
     MessageBoxA(this, text, "Error Compacting Database", MB_ICONERROR);

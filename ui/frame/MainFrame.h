@@ -47,6 +47,11 @@ public:
     // message filter, title, alarm settings and the documents to open at start-up. False when the
     // window cannot be built.
     bool Create();
+    // The same steps but the opening of the start-up documents, which the program runs once the
+    // window is shown, so that a long first open tells of itself in it.
+    bool CreateWithoutDocuments();
+    // Opens the documents of the command line, else the last file when the user chose so.
+    void OpenStartupDocuments();
 
     // Handles a command: the frame's own first, then routed to the views. True when the frame
     // handled it; a command only a view knows, or none, reports false.
@@ -175,7 +180,6 @@ private:
     void EnableImportExport();
     void RouteToViews(int id);
     void ReadAlarmSettings();
-    void OpenStartupDocuments();
     void OpenCommandLineDocuments();
     void OpenLastDocument(const CString& storedPath);
     // Asks for the password of path; false on Cancel.

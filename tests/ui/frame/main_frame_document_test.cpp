@@ -10,6 +10,7 @@
 #include "ui/app/SplashDlg.h"
 #include "ui/document/CreateDbDlg.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/WindowPlacement.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -380,6 +381,23 @@ TEST_F(MainFrameDocumentTest, CancelOnTheFirstCommandLinePasswordEndsTheProgram)
     ASSERT_TRUE(frame.Create());
     EXPECT_TRUE(frame.QuitRequested());
     EXPECT_EQ(frame.windowTitle(), "Pelmora [No Database]");
+}
+
+TEST_F(MainFrameDocumentTest, TheProgramShowsItsWindowBeforeItOpensTheStartUpDocuments) {
+    std::string path;
+    {
+        CMainFrame creator;
+        creator.Create();
+        path = NewDocument(creator, "Shown", "pw");
+    }
+    bool windowShown = false;
+    AnswerNextModal([&windowShown](QWidget* w) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windowShown = windowShown || (dynamic_cast<CMainFrame*>(window) && window->isVisible());
+        EnterPassword("", nullptr, true)(w);
+    });
+    EXPECT_EQ(::Run(("\"" + path + "\"").c_str(), SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(windowShown);
 }
 
 TEST_F(MainFrameDocumentTest, LastFileIsOpenedWhenChosen) {
