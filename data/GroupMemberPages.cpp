@@ -233,14 +233,15 @@ void CGroupMemberPages::ReadRun(const CString& query, const Run* run, Page& into
         Bind(statement, *run);
     SqlQuery rows = statement.ExecQuery();
     for (; !rows.Eof(); rows.NextRow()) {
+        // The key first: reading a blob as text makes SQLite report its storage class as text.
+        Key key;
+        for (int column = 0; column < 4; ++column)
+            key.values[column] = ValueAt(rows, kKeyFields[m_sortOrder][column]);
         const CString id = rows.GetStringField(0, "");
         const CString first = rows.GetStringField(1, "");
         const CString last = rows.GetStringField(2, "");
         const CString company = rows.GetStringField(3, "");
         into.entries.push_back({id, CPerson::DisplayNameOf(last, first), company});
-        Key key;
-        for (int column = 0; column < 4; ++column)
-            key.values[column] = ValueAt(rows, kKeyFields[m_sortOrder][column]);
         into.keys.push_back(std::move(key));
     }
     statement.Finalize();

@@ -13,7 +13,8 @@ const char* const kEmptyGroupId = "G-EMPTY";
 constexpr int kPersons = 400;
 
 // A document of kPersons persons and some more spanning several pages: last names repeat, so first
-// names and companies decide; some companies are empty and some names of each column NULL. Every person is in
+// names and companies decide; some companies are empty and some names of each column NULL, blobs
+// or numbers, as other programs write them. Every person is in
 // All, every third in White Pages; Yellow Pages holds two persons, a membership whose person is gone and a
 // second membership of one of its persons, as other programs leave them.
 class GroupMemberPagesTest : public RecordsDocument {
@@ -37,6 +38,19 @@ protected:
                      "('N2', null, null, null), ('N3', null, null, null), ('N4', '', null, ''), "
                      "('N5', null, '', null), ('N6', null, 'Last1', null), ('N7', null, 'Last1', null), "
                      "('N8', 'First1', 'Last1', null), ('N9', '', '', '')");
+        // Numbers (kept as texts by the columns' type), blobs (ordered after every text, one of the
+        // bytes of a text, one empty, one with a NUL), texts with a NUL, persons of one full key and
+        // long names differing only at their ends.
+        g_db.ExecDml(
+            "insert into Person(ID, FName, LName, Company) values('X1', 12, 'Last2', 3.5), "
+            "('X2', 'First1', x'4c61737431', null), ('X3', x'', 'Last1', 'Company 1'), "
+            "('X4', x'00ff', 'Last1', 'Company 1'), ('X5', 'First2', cast(x'4c610073' as text), ''), "
+            "('X6', 'First2', cast(x'4c61007374' as text), x''), ('D1', 'First1', 'Last1', 'Company 1'), "
+            "('D3', 'First1', 'Last1', 'Company 1'), ('D2', 'First1', 'Last1', 'Company 1')");
+        g_db.ExecDml(
+            "insert into Person(ID, FName, LName, Company) select 'L' || i, 'First1', "
+            "replace(hex(zeroblob(3000)), '0', 'L') || i, replace(hex(zeroblob(3000)), '0', 'C') || i "
+            "from (select 1 as i union all select 2 union all select 3)");
         g_db.ExecDml(
             sql.Format("insert into PersonPhGroup select ID, '%s' from Person", Schema::kGroupAllId));
         g_db.ExecDml(sql.Format("insert into PersonPhGroup select ID, '%s' from Person where rowid %% 3 = 0",
