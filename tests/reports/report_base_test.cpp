@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -576,6 +577,67 @@ TEST_F(PersonPicker, SelectAllOnAnEmptyOfferChoosesNobody) {
     // Select All enables OK as it is checked, but OK then chooses nobody.
     Ok(dlg)->click();
     EXPECT_TRUE(dlg.Chosen().empty());
+}
+
+// What OK returns for the user's choices: the chosen persons in the order the list shows them, by
+// their text (case and punctuation counting as they are, persons of one text in the order offered),
+// whatever order the persons were offered in.
+TEST_F(PersonPicker, ChoicesReturnTheChosenPersonsInTheListsOrder) {
+    Add("P4", "Ann", "Doe Smith", "");
+    Add("P5", "", "", "Zeta Co");
+    Add("P6", "Jane", "Doe", "");
+    Add("P7", "bob", "adams", "");
+    const std::vector<QString> shown = {QStringLiteral(" (Zeta Co)"),       QStringLiteral("Doe Smith, Ann"),
+                                        QStringLiteral("Doe, Jane"),        QStringLiteral("Doe, Jane"),
+                                        QStringLiteral("Doe, Jane (Acme)"), QStringLiteral("Zorn, Al"),
+                                        QStringLiteral("adams, bob")};
+    struct Click {
+        int row;
+        Qt::KeyboardModifiers modifiers;
+    };
+    struct Choice {
+        const char* name;
+        std::vector<Click> clicks;
+        int selectAllClicks;
+        std::vector<const char*> chosen;
+    };
+    const Choice choices[] = {
+        {"one row", {{4, {}}}, 0, {"P1"}},
+        {"a row added with Ctrl above it", {{5, {}}, {1, Qt::ControlModifier}}, 0, {"P4", "P2"}},
+        {"a range with Shift", {{1, {}}, {3, Qt::ShiftModifier}}, 0, {"P4", "P3", "P6"}},
+        {"Select All", {}, 1, {"P5", "P4", "P3", "P6", "P1", "P2", "P7"}},
+        {"Select All, one row taken out with Ctrl",
+         {{2, Qt::ControlModifier}},
+         1,
+         {"P5", "P4", "P6", "P1", "P2", "P7"}},
+        {"Select All cleared again", {}, 2, {}},
+    };
+    for (const int sortOrder : {0, 1}) {
+        std::vector<CPerson> offered;
+        ASSERT_TRUE(g_doc.GetGroupMembers(offered, sortOrder, Schema::kGroupAllId));
+        for (const Choice& choice : choices) {
+            SCOPED_TRACE(std::string(choice.name) + " order " + std::to_string(sortOrder));
+            CPersonPickerDlg dlg(g_doc, offered, "Phone Book", false);
+            dlg.show();
+            auto* list = FindControl<QAbstractItemView>(&dlg, CPersonPickerDlg::kIdList);
+            ASSERT_EQ(list->model()->rowCount(), static_cast<int>(shown.size()));
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                EXPECT_EQ(list->model()->index(row, 0).data().toString(), shown[static_cast<size_t>(row)]);
+            for (int i = 0; i < choice.selectAllClicks; ++i)
+                Box(dlg, CPersonPickerDlg::kIdSelectAll)->click();
+            for (const Click& click : choice.clicks) {
+                const QModelIndex index = list->model()->index(click.row, 0);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, click.modifiers,
+                                  list->visualRect(index).center());
+            }
+            EXPECT_EQ(Ok(dlg)->isEnabled(), !choice.chosen.empty());
+            dlg.accept();
+            std::vector<std::string> ids;
+            for (const CPerson& person : dlg.Chosen())
+                ids.push_back(person.m_ID.str());
+            EXPECT_EQ(ids, std::vector<std::string>(choice.chosen.begin(), choice.chosen.end()));
+        }
+    }
 }
 
 // Every text of a person, the display name included.
