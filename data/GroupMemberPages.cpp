@@ -6,6 +6,7 @@
 #include "data/SqlBuffer.h"
 #include "data/SqlException.h"
 #include "data/SqlQuery.h"
+#include "data/SqlStatement.h"
 #include "platform/core/Progress.h"
 #include "platform/core/Prompt.h"
 
@@ -14,9 +15,18 @@
 
 namespace {
 
-// The key columns of each list order, the ID last, as the list indexes hold them.
+// The key columns of each list order, the ID last, as the list indexes hold them, and their fields
+// in the rows read (ID, FName, LName, Company).
 const char* const kOrderColumns[2][4] = {{"LName", "FName", "Company", "ID"},
                                          {"Company", "LName", "FName", "ID"}};
+const int kKeyFields[2][4] = {{2, 1, 3, 0}, {3, 2, 1, 0}};
+
+// SQLite's storage classes, as SqlQuery::FieldDataType gives them.
+constexpr int kStorageInteger = 1;
+constexpr int kStorageReal = 2;
+constexpr int kStorageText = 3;
+constexpr int kStorageBlob = 4;
+constexpr int kStorageNull = 5;
 
 bool PersonListIndexesExist() {
     SqlBuffer sql;
@@ -137,30 +147,123 @@ CString CGroupMemberPages::OrderColumns(bool descending) const {
     return columns;
 }
 
-void CGroupMemberPages::ReadRows(const Key* key, bool before, int offset, int limit, Page& into) const {
+std::vector<CGroupMemberPages::Run> CGroupMemberPages::RunsBeyond(const Key& key, bool before) const {
+    // The members beyond the key are those equal to it in the first columns and beyond it in the
+    // next, that column's runs being read in list order from the last column back. NULL orders
+    // before every value and compares true with nothing, so it is tested with "is" and "is null".
+    std::vector<Run> runs;
+    for (int column = 3; column >= 0; --column) {
+        Run equal;
+        for (int c = 0; c < column; ++c) {
+            equal.where += CString(" and P.") + kOrderColumns[m_sortOrder][c] + " is ?";
+            equal.values.push_back(&key.values[c]);
+        }
+        const CString name = CString(" and P.") + kOrderColumns[m_sortOrder][column];
+        const KeyValue& value = key.values[column];
+        const bool isNull = value.storageClass == kStorageNull;
+        if (!before) {
+            Run after = equal;
+            after.where += name + (isNull ? " is not null" : " > ?");
+            if (!isNull)
+                after.values.push_back(&value);
+            runs.push_back(std::move(after));
+        } else if (!isNull) {
+            Run less = equal;
+            less.where += name + " < ?";
+            less.values.push_back(&value);
+            runs.push_back(std::move(less));
+            Run nulls = std::move(equal);
+            nulls.where += name + " is null";
+            runs.push_back(std::move(nulls));
+        }
+    }
+    return runs;
+}
+
+void CGroupMemberPages::Bind(SqlStatement& statement, const Run& run) {
+    for (size_t i = 0; i < run.values.size(); ++i) {
+        const int param = static_cast<int>(i) + 1;
+        const KeyValue& value = *run.values[i];
+        const int length = static_cast<int>(value.bytes.size());
+        switch (value.storageClass) {
+        case kStorageInteger:
+            statement.BindInt64(param, value.integer);
+            break;
+        case kStorageReal:
+            statement.BindDouble(param, value.real);
+            break;
+        case kStorageText:
+            statement.BindText(param, value.bytes.data(), length);
+            break;
+        case kStorageBlob:
+            statement.BindBlob(param, reinterpret_cast<const unsigned char*>(value.bytes.data()), length);
+            break;
+        default:
+            statement.BindNull(param);
+        }
+    }
+}
+
+CGroupMemberPages::KeyValue CGroupMemberPages::ValueAt(const SqlQuery& query, int field) {
+    KeyValue value;
+    value.storageClass = query.FieldDataType(field);
+    if (value.storageClass == kStorageInteger) {
+        value.integer = std::stoll(query.GetStringField(field));
+    } else if (value.storageClass == kStorageReal) {
+        value.real = query.GetFloatField(field);
+    } else if (value.storageClass != kStorageNull) {
+        int length = 0;
+        const unsigned char* bytes = query.GetBlobField(field, length);
+        if (bytes)
+            value.bytes.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    }
+    return value;
+}
+
+CString CGroupMemberPages::MembersQuery() const {
     SqlBuffer sql;
-    CString text =
-        sql.Format("select P.ID, P.FName, P.LName, P.Company from Person P where exists (select 1 from "
-                   "PersonPhGroup G where G.PersonID = P.ID and G.PhGroupID = '%q')",
-                   m_groupId.c_str());
-    if (key) {
-        const CString bound = sql.Format("(%Q, %Q, %Q, %Q)", key->first.c_str(), key->second.c_str(),
-                                         key->third.c_str(), key->id.c_str());
-        text += CString(" and (") + OrderColumns(false).c_str() + (before ? ") < " : ") > ") + bound;
+    return sql.Format("select P.ID, P.FName, P.LName, P.Company from Person P where exists (select 1 from "
+                      "PersonPhGroup G where G.PersonID = P.ID and G.PhGroupID = '%q')",
+                      m_groupId.c_str());
+}
+
+void CGroupMemberPages::ReadRun(const CString& query, const Run* run, Page& into) const {
+    SqlStatement statement = g_db.CompileStatement(query.c_str());
+    if (run)
+        Bind(statement, *run);
+    SqlQuery rows = statement.ExecQuery();
+    for (; !rows.Eof(); rows.NextRow()) {
+        // The key first: reading a blob as text makes SQLite report its storage class as text.
+        Key key;
+        for (int column = 0; column < 4; ++column)
+            key.values[column] = ValueAt(rows, kKeyFields[m_sortOrder][column]);
+        const CString id = rows.GetStringField(0, "");
+        const CString first = rows.GetStringField(1, "");
+        const CString last = rows.GetStringField(2, "");
+        const CString company = rows.GetStringField(3, "");
+        into.entries.push_back({id, CPerson::DisplayNameOf(last, first), company});
+        into.keys.push_back(std::move(key));
     }
-    text += CString(" order by ") + OrderColumns(before);
-    text += sql.Format(" limit %d offset %d", limit, offset);
+    statement.Finalize();
+}
+
+void CGroupMemberPages::ReadRows(const Key* key, bool before, int offset, int limit, Page& into) const {
+    const CString members = MembersQuery();
+    SqlBuffer sql;
     Page read;
-    SqlQuery query = g_db.ExecQuery(text);
-    for (; !query.Eof(); query.NextRow()) {
-        const CString id = query.GetStringField(0, "");
-        const CString first = query.GetStringField(1, "");
-        const CString last = query.GetStringField(2, "");
-        const CString company = query.GetStringField(3, "");
-        read.entries.push_back({id, CPerson::DisplayNameOf(last, first), company});
-        read.keys.push_back(m_sortOrder == 0 ? Key{last, first, company, id} : Key{company, last, first, id});
+    if (!key) {
+        ReadRun(members + " order by " + OrderColumns(false) +
+                    sql.Format(" limit %d offset %d", limit, offset),
+                nullptr, read);
+    } else {
+        for (const Run& run : RunsBeyond(*key, before)) {
+            const int left = limit - static_cast<int>(read.entries.size());
+            if (left <= 0)
+                break;
+            ReadRun(members + run.where + " order by " + OrderColumns(before) + sql.Format(" limit %d", left),
+                    &run, read);
+        }
     }
-    query.Finalize();
     if (before) {
         std::reverse(read.entries.begin(), read.entries.end());
         std::reverse(read.keys.begin(), read.keys.end());
@@ -226,37 +329,32 @@ bool CGroupMemberPages::PositionOf(const CString& personId, int& position) {
             }
     try {
         SqlBuffer sql;
-        SqlQuery query = g_db.ExecQuery(sql.Format(
-            "select P.FName, P.LName, P.Company from Person P where P.ID = '%q' and exists (select 1 "
-            "from PersonPhGroup G where G.PersonID = P.ID and G.PhGroupID = '%q') limit 1",
-            personId.c_str(), m_groupId.c_str()));
-        if (query.Eof())
+        Page person;
+        ReadRun(MembersQuery() + sql.Format(" and P.ID = '%q' limit 1", personId.c_str()), nullptr, person);
+        if (person.entries.empty())
             return true;
-        const CString first = query.GetStringField(0, "");
-        const CString last = query.GetStringField(1, "");
-        const CString company = query.GetStringField(2, "");
-        query.Finalize();
-        const Key key =
-            m_sortOrder == 0 ? Key{last, first, company, personId} : Key{company, last, first, personId};
+        const Key& key = person.keys.front();
         // The members before the person, counted in the list index alone when every person is a
         // member, else with the membership of each looked up.
-        const CString bound = sql.Format("(%Q, %Q, %Q, %Q)", key.first.c_str(), key.second.c_str(),
-                                         key.third.c_str(), key.id.c_str());
-        const CString columns = OrderColumns(false);
+        const CString counted = m_count == m_persons
+                                    ? CString("select count(*) from Person P where 1")
+                                    : CString(sql.Format("select count(*) from Person P where "
+                                                         "exists (select 1 from PersonPhGroup G "
+                                                         "where G.PersonID = P.ID and "
+                                                         "G.PhGroupID = '%q')",
+                                                         m_groupId.c_str()));
         int before = 0;
-        if (m_count == m_persons)
-            before = g_db.ExecScalar(CString("select count(*) from Person P where (") + columns.c_str() +
-                                     ") < " + bound);
-        else
-            before = g_db.ExecScalar(
-                sql.Format("select count(*) from Person P where exists (select 1 from PersonPhGroup G where "
-                           "G.PersonID = P.ID and G.PhGroupID = '%q') and (%s) < %s",
-                           m_groupId.c_str(), columns.c_str(), bound.c_str()));
+        for (const Run& run : RunsBeyond(key, true)) {
+            SqlStatement statement = g_db.CompileStatement((counted + run.where).c_str());
+            Bind(statement, run);
+            before += statement.ExecQuery().GetIntField(0);
+            statement.Finalize();
+        }
         // The page around the person is read from its key, so that showing it reads no rows before it.
         const int page = before / kPageSize;
         Page around;
         ReadRows(&key, true, 0, before % kPageSize, around);
-        around.entries.push_back({personId, CPerson::DisplayNameOf(last, first), company});
+        around.entries.push_back(person.entries.front());
         around.keys.push_back(key);
         ReadRows(&key, false, 0, kPageSize - 1 - before % kPageSize, around);
         m_pages.erase(page);

@@ -3,6 +3,9 @@
 #include "data/Records.h"
 #include "platform/core/CString.h"
 
+class SqlQuery;
+class SqlStatement;
+
 #include <map>
 #include <string>
 #include <vector>
@@ -40,9 +43,25 @@ public:
     int HeldRows() const;
 
 private:
-    struct Key {
-        CString first, second, third, id;
+    // A column's value as stored, of any storage class: rows other programs wrote may hold NULL or a
+    // blob where a name is expected, and the order compares them as they are stored.
+    struct KeyValue {
+        int storageClass = 0;
+        std::string bytes;
+        long long integer = 0;
+        double real = 0;
     };
+    // A member's place in the order: its values of the order's columns, the ID last.
+    struct Key {
+        KeyValue values[4];
+    };
+    // The conditions that select the members after (or before) a key, each one run of rows read in
+    // turn in list order; its values are bound in the order of their parameters.
+    struct Run {
+        CString where;
+        std::vector<const KeyValue*> values;
+    };
+    std::vector<Run> RunsBeyond(const Key& key, bool before) const;
     struct Page {
         std::vector<CPersonListEntry> entries;
         std::vector<Key> keys;
@@ -51,6 +70,12 @@ private:
     // Reads up to limit members after (or, before is true, before) the key, or from the start of
     // the order when key is null and offset is given, in list order.
     void ReadRows(const Key* key, bool before, int offset, int limit, Page& into) const;
+    // Appends the rows of the query, the run's values bound to its parameters.
+    void ReadRun(const CString& query, const Run* run, Page& into) const;
+    // The members' select, without their order.
+    CString MembersQuery() const;
+    static void Bind(SqlStatement& statement, const Run& run);
+    static KeyValue ValueAt(const SqlQuery& query, int field);
     CString OrderColumns(bool descending) const;
 
     CString m_groupId;

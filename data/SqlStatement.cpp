@@ -87,9 +87,9 @@ SqlQuery SqlStatement::ExecQuery() {
     throw SqlException(reset, sqlite3_errmsg(m_db));
 }
 
-void SqlStatement::BindText(int param, const char* value) {
+void SqlStatement::BindText(int param, const char* value, int length) {
     CheckStatement();
-    int result = sqlite3_bind_text(m_statement, param, value, -1, SQLITE_TRANSIENT);
+    int result = sqlite3_bind_text(m_statement, param, value, length, SQLITE_TRANSIENT);
     if (result != SQLITE_OK)
         throw SqlException(result, "Error binding string param");
 }
@@ -97,6 +97,13 @@ void SqlStatement::BindText(int param, const char* value) {
 void SqlStatement::BindInt(int param, int value) {
     CheckStatement();
     int result = sqlite3_bind_int(m_statement, param, value);
+    if (result != SQLITE_OK)
+        throw SqlException(result, "Error binding int param");
+}
+
+void SqlStatement::BindInt64(int param, long long value) {
+    CheckStatement();
+    int result = sqlite3_bind_int64(m_statement, param, value);
     if (result != SQLITE_OK)
         throw SqlException(result, "Error binding int param");
 }

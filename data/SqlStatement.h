@@ -22,8 +22,10 @@ public:
     // Steps once; the query borrows the statement (Reset or Finalize it here, not through the query).
     SqlQuery ExecQuery();
 
-    void BindText(int param, const char* value);
+    // A length of -1 binds the text up to its terminating NUL.
+    void BindText(int param, const char* value, int length = -1);
     void BindInt(int param, int value);
+    void BindInt64(int param, long long value);
     void BindDouble(int param, double value);
     void BindBlob(int param, const unsigned char* value, int length);
     void BindNull(int param);

@@ -9,8 +9,9 @@
 #include <vector>
 
 class CDbDoc;
+class CPersonPickerRows;
 class QCheckBox;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 // "Persons To Include": picks the persons of the phone book or of the envelopes from the persons
@@ -26,12 +27,12 @@ public:
         kIdBusinessInReturn = 1165,
     };
 
-    // offered: ID, names, company and display name of each person; envelopes selects the mode.
-    CPersonPickerDlg(CDbDoc& doc, std::vector<CPerson> offered, const CString& caption, bool envelopes,
-                     QWidget* parent = nullptr);
+    // offered: ID, display name and company of each person; envelopes selects the mode.
+    CPersonPickerDlg(CDbDoc& doc, const std::vector<CPersonListEntry>& offered, const CString& caption,
+                     bool envelopes, QWidget* parent = nullptr);
 
     // The list text of a person: "display name (company)", or the display name alone.
-    static QString EntryText(const CPerson& person);
+    static QString EntryText(const CPersonListEntry& person);
 
     // After OK: the chosen persons read whole from the document, in list order, and the check boxes.
     const std::vector<CPerson>& Chosen() const { return m_chosen; }
@@ -47,12 +48,12 @@ private:
     bool OnContextHelp(QWidget* control);
 
     CDbDoc& m_doc;
-    std::vector<CPerson> m_offered;
     std::vector<CPerson> m_chosen;
     bool m_envelopes;
     bool m_businessInAddress = false;
     bool m_businessInReturn = false;
-    QListWidget* m_list = nullptr;
+    CPersonPickerRows* m_rows = nullptr;
+    QListView* m_list = nullptr;
     QCheckBox* m_selectAll = nullptr;
     QCheckBox* m_inAddress = nullptr;
     QCheckBox* m_inReturn = nullptr;

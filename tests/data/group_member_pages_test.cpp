@@ -12,10 +12,11 @@ const char* const kYellowPagesId = "04E27642-0068-11da-BBFB-9C5F0D33683A";
 const char* const kEmptyGroupId = "G-EMPTY";
 constexpr int kPersons = 400;
 
-// A document of kPersons persons spanning several pages: last names repeat, so first names and
-// companies decide; some companies are empty. Every person is in All, every third in White Pages;
-// Yellow Pages holds two persons, a membership whose person is gone and a second membership of one
-// of its persons, as other programs leave them.
+// A document of kPersons persons and some more spanning several pages: last names repeat, so first
+// names and companies decide; some companies are empty and some names of each column NULL, blobs
+// or numbers, as other programs write them. Every person is in
+// All, every third in White Pages; Yellow Pages holds two persons, a membership whose person is gone and a
+// second membership of one of its persons, as other programs leave them.
 class GroupMemberPagesTest : public RecordsDocument {
 protected:
     void SetUp() override {
@@ -28,6 +29,28 @@ protected:
             "printf('First%%d', i %% 7), printf('Last%%d', i %% 23), "
             "case when i %% 5 = 0 then '' else printf('Company %%d', i %% 11) end from n",
             kPersons - 1, kPersons));
+        // Names other programs leave: NULL in each column, alone and together, several persons with
+        // one NULL key, and NULL beside empty texts.
+        g_db.ExecDml("update Person set FName = null where rowid % 13 = 0");
+        g_db.ExecDml("update Person set LName = null where rowid % 17 = 0");
+        g_db.ExecDml("update Person set Company = null where rowid % 19 = 0");
+        g_db.ExecDml("insert into Person(ID, FName, LName, Company) values('N1', null, null, null), "
+                     "('N2', null, null, null), ('N3', null, null, null), ('N4', '', null, ''), "
+                     "('N5', null, '', null), ('N6', null, 'Last1', null), ('N7', null, 'Last1', null), "
+                     "('N8', 'First1', 'Last1', null), ('N9', '', '', '')");
+        // Numbers (kept as texts by the columns' type), blobs (ordered after every text, one of the
+        // bytes of a text, one empty, one with a NUL), texts with a NUL, persons of one full key and
+        // long names differing only at their ends.
+        g_db.ExecDml(
+            "insert into Person(ID, FName, LName, Company) values('X1', 12, 'Last2', 3.5), "
+            "('X2', 'First1', x'4c61737431', null), ('X3', x'', 'Last1', 'Company 1'), "
+            "('X4', x'00ff', 'Last1', 'Company 1'), ('X5', 'First2', cast(x'4c610073' as text), ''), "
+            "('X6', 'First2', cast(x'4c61007374' as text), x''), ('D1', 'First1', 'Last1', 'Company 1'), "
+            "('D3', 'First1', 'Last1', 'Company 1'), ('D2', 'First1', 'Last1', 'Company 1')");
+        g_db.ExecDml(
+            "insert into Person(ID, FName, LName, Company) select 'L' || i, 'First1', "
+            "replace(hex(zeroblob(3000)), '0', 'L') || i, replace(hex(zeroblob(3000)), '0', 'C') || i "
+            "from (select 1 as i union all select 2 union all select 3)");
         g_db.ExecDml(
             sql.Format("insert into PersonPhGroup select ID, '%s' from Person", Schema::kGroupAllId));
         g_db.ExecDml(sql.Format("insert into PersonPhGroup select ID, '%s' from Person where rowid %% 3 = 0",
@@ -89,7 +112,7 @@ TEST_F(GroupMemberPagesTest, PagesListTheRowsOfTheWholeQueryInItsOrder) {
             EXPECT_EQ(fromEnd->id, whole[static_cast<size_t>(back)].id) << back;
         }
         EXPECT_EQ(forwards.Entry(forwards.Count()), nullptr);
-        for (size_t i = 0; i < whole.size(); i += 37) {
+        for (size_t i = 0; i < whole.size(); i += 5) {
             CGroupMemberPages found;
             ASSERT_TRUE(found.Open(CString(c.groupId), c.sortOrder));
             found.Settle();

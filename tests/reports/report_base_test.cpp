@@ -13,11 +13,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -453,10 +454,8 @@ protected:
         Add("P1", "Jane", "Doe", "Acme");
         Add("P2", "Al", "Zorn", "");
         Add("P3", "Jane", "Doe", "");
-        std::vector<CPerson> members;
-        ASSERT_TRUE(g_doc.GetGroupMembers(members, 0, Schema::kGroupAllId));
-        ASSERT_EQ(members.size(), 3u);
-        m_offered = members;
+        ASSERT_TRUE(g_doc.GetGroupMemberEntries(m_offered, 0, Schema::kGroupAllId));
+        ASSERT_EQ(m_offered.size(), 3u);
     }
 
     void Add(const char* id, const char* first, const char* last, const char* company) {
@@ -470,21 +469,25 @@ protected:
         ASSERT_TRUE(g_doc.InsertPerson(person, {}));
     }
 
-    static QListWidget* List(CPersonPickerDlg& dlg) { return FindControl<QListWidget>(&dlg, 1054); }
+    static QListView* List(CPersonPickerDlg& dlg) { return FindControl<QListView>(&dlg, 1054); }
+    static QString Text(QListView* list, int row) { return list->model()->index(row, 0).data().toString(); }
+    static void Select(QListView* list, int row) {
+        list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
+    }
     static QPushButton* Ok(CPersonPickerDlg& dlg) { return FindControl<QPushButton>(&dlg, 1); }
     static QCheckBox* Box(CPersonPickerDlg& dlg, int id) { return FindControl<QCheckBox>(&dlg, id); }
 
-    std::vector<CPerson> m_offered;
+    std::vector<CPersonListEntry> m_offered;
 };
 
 TEST_F(PersonPicker, EntriesShowNameAndCompanySortedByTheirText) {
     CPersonPickerDlg dlg(g_doc, m_offered, "Phone Book", false);
-    QListWidget* list = List(dlg);
+    QListView* list = List(dlg);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Doe, Jane"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Doe, Jane (Acme)"));
-    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Zorn, Al"));
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(Text(list, 0), QStringLiteral("Doe, Jane"));
+    EXPECT_EQ(Text(list, 1), QStringLiteral("Doe, Jane (Acme)"));
+    EXPECT_EQ(Text(list, 2), QStringLiteral("Zorn, Al"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Phone Book"));
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
@@ -503,27 +506,27 @@ TEST_F(PersonPicker, PhoneBookHidesTheReturnAddressBoxEnvelopesShowBoth) {
 
 TEST_F(PersonPicker, OkIsEnabledExactlyWhileEntriesAreSelected) {
     CPersonPickerDlg dlg(g_doc, m_offered, "Phone Book", false);
-    QListWidget* list = List(dlg);
+    QListView* list = List(dlg);
     EXPECT_FALSE(Ok(dlg)->isEnabled());
-    list->item(1)->setSelected(true);
+    Select(list, 1);
     EXPECT_TRUE(Ok(dlg)->isEnabled());
     list->clearSelection();
     EXPECT_FALSE(Ok(dlg)->isEnabled());
 
     QCheckBox* all = Box(dlg, 1056);
     all->click();
-    EXPECT_EQ(list->selectedItems().size(), 3);
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 3);
     EXPECT_TRUE(Ok(dlg)->isEnabled());
     all->click();
-    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(list->selectionModel()->hasSelection());
     EXPECT_FALSE(Ok(dlg)->isEnabled());
 }
 
 TEST_F(PersonPicker, OkReadsTheSelectedPersonsWholeInListOrderWithTheChecks) {
     CPersonPickerDlg dlg(g_doc, m_offered, "Envelopes", true);
-    QListWidget* list = List(dlg);
-    list->item(2)->setSelected(true);
-    list->item(0)->setSelected(true);
+    QListView* list = List(dlg);
+    Select(list, 2);
+    Select(list, 0);
     Box(dlg, 1165)->setChecked(true);
     Ok(dlg)->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -570,12 +573,73 @@ TEST_F(PersonPicker, HelpOpensThePickersPage) {
 
 TEST_F(PersonPicker, SelectAllOnAnEmptyOfferChoosesNobody) {
     CPersonPickerDlg dlg(g_doc, {}, "Envelopes", true);
-    EXPECT_EQ(List(dlg)->count(), 0);
+    EXPECT_EQ(List(dlg)->model()->rowCount(), 0);
     Box(dlg, 1056)->click();
     EXPECT_TRUE(Box(dlg, 1056)->isChecked());
     // Select All enables OK as it is checked, but OK then chooses nobody.
     Ok(dlg)->click();
     EXPECT_TRUE(dlg.Chosen().empty());
+}
+
+// What OK returns for the user's choices: the chosen persons in the order the list shows them, by
+// their text (case and punctuation counting as they are, persons of one text in the order offered),
+// whatever order the persons were offered in.
+TEST_F(PersonPicker, ChoicesReturnTheChosenPersonsInTheListsOrder) {
+    Add("P4", "Ann", "Doe Smith", "");
+    Add("P5", "", "", "Zeta Co");
+    Add("P6", "Jane", "Doe", "");
+    Add("P7", "bob", "adams", "");
+    const std::vector<QString> shown = {QStringLiteral(" (Zeta Co)"),       QStringLiteral("Doe Smith, Ann"),
+                                        QStringLiteral("Doe, Jane"),        QStringLiteral("Doe, Jane"),
+                                        QStringLiteral("Doe, Jane (Acme)"), QStringLiteral("Zorn, Al"),
+                                        QStringLiteral("adams, bob")};
+    struct Click {
+        int row;
+        Qt::KeyboardModifiers modifiers;
+    };
+    struct Choice {
+        const char* name;
+        std::vector<Click> clicks;
+        int selectAllClicks;
+        std::vector<const char*> chosen;
+    };
+    const Choice choices[] = {
+        {"one row", {{4, {}}}, 0, {"P1"}},
+        {"a row added with Ctrl above it", {{5, {}}, {1, Qt::ControlModifier}}, 0, {"P4", "P2"}},
+        {"a range with Shift", {{1, {}}, {3, Qt::ShiftModifier}}, 0, {"P4", "P3", "P6"}},
+        {"Select All", {}, 1, {"P5", "P4", "P3", "P6", "P1", "P2", "P7"}},
+        {"Select All, one row taken out with Ctrl",
+         {{2, Qt::ControlModifier}},
+         1,
+         {"P5", "P4", "P6", "P1", "P2", "P7"}},
+        {"Select All cleared again", {}, 2, {}},
+    };
+    for (const int sortOrder : {0, 1}) {
+        std::vector<CPersonListEntry> offered;
+        ASSERT_TRUE(g_doc.GetGroupMemberEntries(offered, sortOrder, Schema::kGroupAllId));
+        for (const Choice& choice : choices) {
+            SCOPED_TRACE(std::string(choice.name) + " order " + std::to_string(sortOrder));
+            CPersonPickerDlg dlg(g_doc, offered, "Phone Book", false);
+            dlg.show();
+            auto* list = FindControl<QAbstractItemView>(&dlg, CPersonPickerDlg::kIdList);
+            ASSERT_EQ(list->model()->rowCount(), static_cast<int>(shown.size()));
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                EXPECT_EQ(list->model()->index(row, 0).data().toString(), shown[static_cast<size_t>(row)]);
+            for (int i = 0; i < choice.selectAllClicks; ++i)
+                Box(dlg, CPersonPickerDlg::kIdSelectAll)->click();
+            for (const Click& click : choice.clicks) {
+                const QModelIndex index = list->model()->index(click.row, 0);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, click.modifiers,
+                                  list->visualRect(index).center());
+            }
+            EXPECT_EQ(Ok(dlg)->isEnabled(), !choice.chosen.empty());
+            dlg.accept();
+            std::vector<std::string> ids;
+            for (const CPerson& person : dlg.Chosen())
+                ids.push_back(person.m_ID.str());
+            EXPECT_EQ(ids, std::vector<std::string>(choice.chosen.begin(), choice.chosen.end()));
+        }
+    }
 }
 
 // Every text of a person, the display name included.
@@ -608,15 +672,16 @@ TEST_F(PersonPicker, ChoosingAGroupReadsEveryPersonAsItReadsAlone) {
         g_db.ExecDml(sql.Format("insert into PersonPhGroup values('%q', '%q')", id, friends));
     }
     for (int sortOrder : {0, 1}) {
-        std::vector<CPerson> offered;
-        ASSERT_TRUE(g_doc.GetGroupMembers(offered, sortOrder, friends));
+        std::vector<CPersonListEntry> offered;
+        ASSERT_TRUE(g_doc.GetGroupMemberEntries(offered, sortOrder, friends));
         ASSERT_EQ(offered.size(), 5u) << "F3 has two rows";
         CPersonPickerDlg dlg(g_doc, offered, "Phone Book", false);
         Box(dlg, 1056)->click();
         std::vector<CPerson> expected;
-        for (int row = 0; row < List(dlg)->count(); ++row) {
+        for (int row = 0; row < List(dlg)->model()->rowCount(); ++row) {
             CPerson person;
-            person.m_ID = List(dlg)->item(row)->data(Qt::UserRole).toString().toUtf8().constData();
+            person.m_ID =
+                List(dlg)->model()->index(row, 0).data(Qt::UserRole).toString().toUtf8().constData();
             ASSERT_TRUE(g_doc.GetPerson(person));
             expected.push_back(person);
         }

@@ -56,11 +56,10 @@ void CMainFrame::OnMonthlyPlan() {
 }
 
 bool CMainFrame::PickPersons(bool envelopes) {
-    std::vector<CPerson> offered;
+    std::vector<CPersonListEntry> offered;
     if (g_doc.IsOpen())
-        g_doc.GetGroupMembers(offered, g_doc.m_personSortOrder, g_doc.m_currentGroupId);
-    CPersonPickerDlg dialog(g_doc, std::move(offered), envelopes ? "Envelopes" : "Phone Book", envelopes,
-                            this);
+        g_doc.GetGroupMemberEntries(offered, g_doc.m_personSortOrder, g_doc.m_currentGroupId);
+    CPersonPickerDlg dialog(g_doc, offered, envelopes ? "Envelopes" : "Phone Book", envelopes, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     m_reports->m_persons = dialog.Chosen();

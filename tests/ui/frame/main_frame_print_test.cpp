@@ -17,7 +17,7 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
@@ -300,10 +300,10 @@ TEST_F(FramePrinting, EnvelopesTakeTheChosenPersonsOfTheCurrentGroupAndBothFlags
     }
     g_doc.m_currentGroupId = Schema::kGroupAllId;
     AnswerNextModal([](QWidget* dialog) {
-        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("ctl1054"));
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("ctl1054"));
         ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->count(), 2);
-        list->item(1)->setSelected(true);
+        ASSERT_EQ(list->model()->rowCount(), 2);
+        list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
         dialog->findChild<QCheckBox*>(QStringLiteral("ctl1164"))->setChecked(true);
         static_cast<QDialog*>(dialog)->accept();
     });
