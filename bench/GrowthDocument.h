@@ -4,6 +4,7 @@
 // tasks, spread over eleven years (so a day holds about 1, 12 and 123 of each), keyed as users'
 // documents are.
 #include "bench/BenchProgram.h"
+#include "bench/GrowthExchange.h"
 #include "data/DbDoc.h"
 #include "data/SqlBuffer.h"
 #include "platform/core/WinTime.h"
@@ -71,6 +72,34 @@ inline void Generate(const std::string& path, const Level& level) {
         level.tasks - 1, day.c_str()));
     g_db.ExecDml("commit");
     g_db.Close();
+}
+
+inline constexpr const char* kBareTasks =
+    "select * from Task where rowid in (select rowid from Task where DateDue = '%s' union all select rowid "
+    "from Task where Priority < 3 and DateDue <= '%s' union all select rowid from Task where Priority = 3 "
+    "and DateDone = '%s') order by DateDue, rowid";
+
+// The bare SQL of a day as the frame shows it: its appointments and its tasks (today's as the
+// program asks for them; a later day's due that day; an earlier day's done that day).
+inline int BareDay(const std::string& day) {
+    SqlBuffer sql;
+    int rows = StepAll(sql.Format("select * from Appt where DateDue >= '%s' and DateDue <= '%s' order by "
+                                  "DateDue, StartTime",
+                                  day.c_str(), day.c_str()));
+    // The rows found through the index of their part of the day's rule, then ordered, as the
+    // program's query does.
+    if (day == kToday)
+        rows += StepAll(sql.Format(kBareTasks, kToday, kToday, kToday));
+    else if (day > kToday)
+        rows += StepAll(sql.Format("select * from Task where rowid in (select rowid from Task where DateDue "
+                                   "= '%s') order by DateDue, rowid",
+                                   day.c_str()));
+    else
+        rows += StepAll(
+            sql.Format("select * from Task where rowid in (select rowid from Task where Priority = 3 and "
+                       "DateDone = '%s') order by DateDue, rowid",
+                       day.c_str()));
+    return rows;
 }
 
 } // namespace growth

@@ -149,33 +149,6 @@ std::string Text(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
 }
 
-constexpr const char* kBareTasks =
-    "select * from Task where rowid in (select rowid from Task where DateDue = '%s' union all select rowid "
-    "from Task where Priority < 3 and DateDue <= '%s' union all select rowid from Task where Priority = 3 "
-    "and DateDone = '%s') order by DateDue, rowid";
-
-// The bare SQL of a day as the frame shows it: its appointments and its tasks.
-int BareDay(const std::string& day) {
-    SqlBuffer sql;
-    int rows = StepAll(sql.Format("select * from Appt where DateDue >= '%s' and DateDue <= '%s' order by "
-                                  "DateDue, StartTime",
-                                  day.c_str(), day.c_str()));
-    // The rows found through the index of their part of the day's rule, then ordered, as the
-    // program's query does.
-    if (day == kToday)
-        rows += StepAll(sql.Format(kBareTasks, kToday, kToday, kToday));
-    else if (day > kToday)
-        rows += StepAll(sql.Format("select * from Task where rowid in (select rowid from Task where DateDue "
-                                   "= '%s') order by DateDue, rowid",
-                                   day.c_str()));
-    else
-        rows += StepAll(
-            sql.Format("select * from Task where rowid in (select rowid from Task where Priority = 3 and "
-                       "DateDone = '%s') order by DateDue, rowid",
-                       day.c_str()));
-    return rows;
-}
-
 std::string MembersSql(int limit) {
     SqlBuffer sql;
     std::string text =
