@@ -49,15 +49,6 @@ public:
     int maxRange = 0;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 std::string Fixture(const char* name) {
     return ReadFile(std::string(PELM_FIXTURES_DIR) + "/convert/" + name);
 }

@@ -1,4 +1,5 @@
 #include "tests/support/PrivateCups.h"
+#include "tests/support/TempDir.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -40,17 +41,6 @@ printf '%s\n' "$5" > "$folder/$1.options" || exit 1
 if [ $# -ge 6 ]; then cat "$6"; else cat; fi > "$folder/$1.part" || exit 1
 mv "$folder/$1.part" "$folder/$1.data"
 )";
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Paper {
     const char* name;

@@ -214,17 +214,6 @@ QStringList Entries(QListWidget* list) {
     return texts;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // Counts the notifications of a change of data.
 class ModifiedCounter : public CDocObserver {
 public:
