@@ -170,13 +170,20 @@ void AddMissingIndexes(SqlDb& db, const char* path) {
     CString text;
     text.Format("Preparing %s for this version of Pelmora...", FileNameOf(path));
     BusyNotice notice(text);
-    StatementProgress progress(db);
-    const long long total = static_cast<long long>(missing.size());
-    for (long long done = 0; done < total; ++done) {
-        progress.SetDone(done, total);
-        db.ExecDml(missing[static_cast<size_t>(done)]);
+    // The sorts that build the indexes run on worker threads: the sorter holds as much as the
+    // connection's cache (still the library's small default here), so a large table's keys are
+    // sorted in pieces, side by side, and merged.
+    db.ExecDml("pragma threads = 4");
+    {
+        StatementProgress progress(db);
+        const long long total = static_cast<long long>(missing.size());
+        for (long long done = 0; done < total; ++done) {
+            progress.SetDone(done, total);
+            db.ExecDml(missing[static_cast<size_t>(done)]);
+        }
+        progress.SetDone(total, total);
     }
-    progress.SetDone(total, total);
+    db.ExecDml("pragma threads = 0");
 }
 
 bool SameFile(const char* a, const char* b) {
