@@ -267,7 +267,7 @@ struct WindowImport {
 };
 
 // An import into a new keyed document open in the shown main window, as the import commands run it
-// once their wizard or dialog has closed.
+// once their wizard or dialog has closed, and the views' reading of the document it changed.
 template <typename Import> WindowImport ImportInWindow(const std::string& path, Import import) {
     SetPasswordBuffer(g_typedPassword, "bench-secret");
     WindowImport result;
@@ -284,6 +284,9 @@ template <typename Import> WindowImport ImportInWindow(const std::string& path, 
         WatchedProgress progress;
         progress.Start();
         result.added = import();
+        // The import commands then tell the views, which read the document again, as after the
+        // import's report box.
+        g_doc.SetModifiedFlag(true, true);
         frame.repaint();
         progress.Stop();
         result.seconds = progress.Elapsed() / 1000;

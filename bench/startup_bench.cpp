@@ -13,7 +13,7 @@
 // of the window with the document, beside the bare SQL of the same indexes and first screen. Then
 // the long work on the document: Compact and Change Database Password in the shown window, with the
 // peak resident memory of the process and the longest time the window went without a repaint,
-// beside the bare SQL of the same vacuum and export. A line per goal says whether it is met. A plain
+// beside the bare SQL of the same exports. A line per goal says whether it is met. A plain
 // timed program: run it from a release build.
 // --keep DIR keeps the documents in DIR and reuses them in the next run; --breakdown prints each
 // observer's share.
@@ -666,8 +666,12 @@ void ReportLongWork(const std::string& path, const std::string& oldPath, const s
             std::printf("; peak resident <= 200 MB: %s", Met(peak <= 200));
         std::printf("\n");
     };
+    // Compact exports the document with its own password into a copy that takes its place.
+    const std::string bareCompact = std::string("ATTACH DATABASE %Q AS compacted KEY '") + kPassword +
+                                    "'; SELECT sqlcipher_export('compacted'); DETACH DATABASE compacted";
     workLine(
-        "File > Compact", "vacuum", [](CMainFrame& frame) { frame.OnCommand(ID_FILE_COMPACT); }, true);
+        "File > Compact", bareCompact.c_str(), [](CMainFrame& frame) { frame.OnCommand(ID_FILE_COMPACT); },
+        true);
     workLine(
         "File > Change Database Password",
         "ATTACH DATABASE %Q AS rekeyed KEY 'new password'; SELECT "

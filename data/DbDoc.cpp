@@ -11,6 +11,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -107,9 +108,22 @@ CDbDoc::OpenFailure FailureOfOpen(const SqlException& exception, const char* pat
     return code == SQLITE_FULL ? CDbDoc::OpenFailure::DiskFull : CDbDoc::OpenFailure::ReadWriteError;
 }
 
+// The primary result code of a failed statement. A function that runs statements of its own, as
+// sqlcipher_export does, fails with a plain error that carries only the text of what stopped them.
+int PrimaryCodeOf(const SqlException& exception) {
+    const int code = exception.errorCode() & 0xff;
+    if (code != SQLITE_ERROR)
+        return code;
+    for (int passedOn : {SQLITE_FULL, SQLITE_READONLY, SQLITE_CANTOPEN, SQLITE_PERM, SQLITE_IOERR,
+                         SQLITE_BUSY, SQLITE_LOCKED})
+        if (std::strstr(exception.errorMessage(), sqlite3_errstr(passedOn)))
+            return passedOn;
+    return code;
+}
+
 // The cause of a failed write to the document, as a sentence for the user.
 CString WriteFailureText(const SqlException& exception) {
-    switch (exception.errorCode() & 0xff) {
+    switch (PrimaryCodeOf(exception)) {
     case SQLITE_FULL:
         return "The disk is full.";
     case SQLITE_READONLY:
@@ -156,13 +170,20 @@ void AddMissingIndexes(SqlDb& db, const char* path) {
     CString text;
     text.Format("Preparing %s for this version of Pelmora...", FileNameOf(path));
     BusyNotice notice(text);
-    StatementProgress progress(db);
-    const long long total = static_cast<long long>(missing.size());
-    for (long long done = 0; done < total; ++done) {
-        progress.SetDone(done, total);
-        db.ExecDml(missing[static_cast<size_t>(done)]);
+    // The sorts that build the indexes run on worker threads: the sorter holds as much as the
+    // connection's cache (still the library's small default here), so a large table's keys are
+    // sorted in pieces, side by side, and merged.
+    db.ExecDml("pragma threads = 4");
+    {
+        StatementProgress progress(db);
+        const long long total = static_cast<long long>(missing.size());
+        for (long long done = 0; done < total; ++done) {
+            progress.SetDone(done, total);
+            db.ExecDml(missing[static_cast<size_t>(done)]);
+        }
+        progress.SetDone(total, total);
     }
-    progress.SetDone(total, total);
+    db.ExecDml("pragma threads = 0");
 }
 
 bool SameFile(const char* a, const char* b) {
@@ -406,21 +427,25 @@ bool CDbDoc::ChangePassword(const char* newPassword) {
     // Every change goes through an exported copy: SQLCipher cannot encrypt a plain file or decrypt an
     // encrypted one in place, and its rekey between two keys runs no statement, so nothing could tell
     // how far it has come; it also journals the whole file, where the copy is written once.
-    return ReplaceWithExport(newKey);
+    CString failure;
+    return ReplaceWithExport(newKey, failure);
 }
 
-bool CDbDoc::ReplaceWithExport(const char* newKey) {
+bool CDbDoc::ReplaceWithExport(const char* newKey, CString& failure) {
+    failure.Empty();
     // A document reached through a symbolic link is changed in the linked file; the link stays.
     const CString realPath = RealPathOf(g_dbPath);
     const CString folder = ChangeFolderOf(realPath);
     const CString copyPath = ChangeCopyIn(folder);
+    const bool rekeying = std::strcmp(newKey, g_openPassword) != 0;
     bool attached = false;
     // The change folder is this change's once the document's lock is held; until then it may be
     // another instance's.
     bool folderIsOurs = false;
     // Back to the document with the password it has now: the old one, unless an exception came out
     // of the replacement after its rename. The change folder goes while the lock is still held, so
-    // a change another instance starts next never loses its own.
+    // a change another instance starts next never loses its own. Closing the connection also ends a
+    // transaction the caller had left open.
     auto giveUp = [&]() {
         if (attached) {
             try {
@@ -439,13 +464,17 @@ bool CDbDoc::ReplaceWithExport(const char* newKey) {
         }
         return false;
     };
+    auto fileFailed = [&](int error) {
+        failure = FileErrorText(error);
+        return giveUp();
+    };
 
     try {
         // From here until the copy has taken the document's name every other connection waits: a
         // write it committed in between would go into the old file and be lost. The lock is kept
         // by the connection until it is closed.
         if (!FileStep("lock", realPath))
-            return giveUp();
+            return fileFailed(EIO);
         g_db.ExecDml("PRAGMA main.locking_mode=EXCLUSIVE");
         g_db.ExecDml("begin exclusive");
         g_db.ExecDml("commit");
@@ -455,33 +484,48 @@ bool CDbDoc::ReplaceWithExport(const char* newKey) {
         // written in a folder only its owner can enter, so it may take the document's mode and owner
         // before the rename and still be read by no one else should the change stop.
         if (!RemoveChangeFolder(folder) || !CreateChangeFolder(folder) || !CreatePrivateFile(copyPath))
-            return giveUp();
+            return fileFailed(GetLastFileError());
+        // The sorts that build the copy's indexes go through temporary files: this library keeps
+        // them in memory by default, which would hold as much again as the largest table. The
+        // connection opened afterwards has the default again.
+        g_db.ExecDml("pragma temp_store = FILE");
         SqlBuffer attach;
         attach.Format("ATTACH DATABASE %Q AS rekeyed KEY %Q", copyPath.c_str(), newKey);
         g_db.ExecDml(attach);
         attached = true;
         if (!FileStep("export", copyPath))
-            return giveUp();
+            return fileFailed(EIO);
         {
             StatementProgress progress(g_db);
             g_db.ExecDml("SELECT sqlcipher_export('rekeyed')");
         }
+        // The export copies the schema and the rows but not the header's version fields.
+        SqlBuffer versions;
+        g_db.ExecDml(
+            versions.Format("pragma rekeyed.user_version = %d", g_db.ExecScalar("pragma main.user_version")));
+        g_db.ExecDml(versions.Format("pragma rekeyed.application_id = %d",
+                                     g_db.ExecScalar("pragma main.application_id")));
         g_db.ExecDml("DETACH DATABASE rekeyed");
         attached = false;
 
-        // The copy must read with the new password only before it may take the document's place. It
-        // takes over the document's owner and permission bits first: the document's name never holds
-        // the file with other ones.
-        FileAccess access;
+        // The copy must read with the new password (and, when that differs, not with the old one)
+        // before it may take the document's place. It takes over the document's owner and
+        // permission bits first: the document's name never holds the file with other ones.
         if (!FileStep("verify", copyPath) || !OpensWith(copyPath, newKey) ||
-            OpensWith(copyPath, g_openPassword) || !GetFileAccess(realPath, access) ||
-            !SetFileOwner(copyPath, access) || !SetFileMode(copyPath, access))
-            return giveUp();
+            (rekeying && OpensWith(copyPath, g_openPassword)))
+            return fileFailed(EIO);
+        FileAccess access;
+        if (!GetFileAccess(realPath, access) || !SetFileOwner(copyPath, access) ||
+            !SetFileMode(copyPath, access))
+            return fileFailed(GetLastFileError());
         // One rename: the document's name holds the whole old or the whole new file at every moment.
         if (!ReplaceFileA(realPath, copyPath, nullptr))
-            return giveUp();
+            return fileFailed(GetLastFileError());
         RemoveChangeFolder(folder);
-    } catch (const SqlException&) {
+    } catch (const SqlException& exception) {
+        // A stop the user asked for is no failure to tell of.
+        if (!CancelRequested())
+            failure = WriteFailureText(exception);
         return giveUp();
     } catch (...) {
         // Not the change's own failure (out of memory, say): the same way back, then it goes on up.
@@ -493,7 +537,8 @@ bool CDbDoc::ReplaceWithExport(const char* newKey) {
     SetPasswordBuffer(g_openPassword, newKey);
     try {
         OpenMainDb(g_dbPath, g_openPassword);
-    } catch (const SqlException&) {
+    } catch (const SqlException& exception) {
+        failure = WriteFailureText(exception);
         m_isOpen = false;
         return false;
     }
@@ -502,32 +547,21 @@ bool CDbDoc::ReplaceWithExport(const char* newKey) {
 
 bool CDbDoc::Compact() {
     m_lastCompactFailure.Empty();
+    if (!m_isOpen || !g_db.IsOpen()) {
+        m_lastCompactFailure = "No document is open.";
+        return false;
+    }
     CString text;
     text.Format("Compacting %s...", FileNameOf(g_dbPath));
-    // Stopped, the vacuum is rolled back and leaves the document as it was.
+    // Stopped, the copy is dropped and the document stays as it was.
     BusyNotice notice(text, true);
-    bool compacted = true;
-    try {
-        // The copy of the whole document that vacuum makes goes to a temporary file: this library
-        // keeps temporary data in memory by default, which would hold the document twice over.
-        g_db.ExecDml("pragma temp_store = FILE");
-        StatementProgress progress(g_db);
-        g_db.ExecDml("vacuum");
-    } catch (const SqlException& exception) {
-        // A stop the user asked for is no failure to tell of.
-        if (!CancelRequested())
-            m_lastCompactFailure = WriteFailureText(exception);
-        try {
-            g_db.ExecDml("rollback");
-        } catch (const SqlException&) {
-        }
-        compacted = false;
-    }
-    try {
-        g_db.ExecDml("pragma temp_store = DEFAULT");
-    } catch (const SqlException&) {
-    }
-    return compacted;
+    // The document is exported with its own password into a new file that then takes its place, as
+    // a password change does: the copy holds no free pages, and its whole writing runs statements,
+    // so the window shows progress and the user may stop it to the end. A vacuum instead copies its
+    // result back into the file page by page without a statement, which nothing could show or stop.
+    char key[kMaxPassword + 2];
+    SetPasswordBuffer(key, g_openPassword);
+    return ReplaceWithExport(key, m_lastCompactFailure);
 }
 
 bool CDbDoc::Backup(const char* destination) {

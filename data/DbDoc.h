@@ -58,9 +58,9 @@ public:
     // change is confirmed by opening the file with the new password before it is reported; on false
     // the old password and file are still in force.
     bool ChangePassword(const char* newPassword);
-    // "vacuum" under the wait cursor, its progress shown in the main window; the copy it makes of
-    // the document goes to a temporary file. The user may stop it, which leaves the document as it
-    // was and answers false.
+    // Rewrites the document without its free space under the wait cursor, its progress shown in the
+    // main window: a copy exported with the same password takes the file's place. The user may stop
+    // it, which leaves the document as it was and answers false.
     bool Compact();
     // What stopped the last failed Compact, as a sentence for the user; empty when the user stopped it.
     const CString& GetLastCompactFailure() const { return m_lastCompactFailure; }
@@ -248,7 +248,10 @@ private:
     static void OpenMainDb(const char* path, const char* password);
     // The settings of the document's connection g_db.
     static void TuneMainDb();
-    bool ReplaceWithExport(const char* newPassword);
+    // Exports the document keyed with newKey into a copy beside it that then takes the file's place,
+    // keeping the file's owner and mode; on false the document and its password are as they were,
+    // failure tells why (empty when the user stopped it), and no copy is left.
+    bool ReplaceWithExport(const char* newKey, CString& failure);
 
     // Keeps the error's text as the last record error and answers false.
     bool RecordFailed(const SqlException& error);

@@ -2,6 +2,8 @@
 #include "data/SqlBuffer.h"
 #include "data/SqlDb.h"
 #include "data/SqlException.h"
+#include "platform/core/FileOps.h"
+#include "tests/support/FileStepFault.h"
 #include "tests/support/ProgressRecorder.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/SmallDisk.h"
@@ -11,7 +13,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -27,6 +33,39 @@ int PersonsIn(const std::string& path, const char* key) {
     } catch (const SqlException&) {
         return -1;
     }
+}
+
+// Everything a document holds, read through the open connection: its catalogue (tables, indexes,
+// triggers), every row of every table in stored order, and the version fields of its header.
+std::string ContentsOfTheDocument() {
+    std::string contents;
+    std::vector<std::string> tables;
+    SqlQuery catalogue =
+        g_db.ExecQuery("select type, name, tbl_name, sql from sqlite_master order by type, name");
+    for (; !catalogue.Eof(); catalogue.NextRow()) {
+        contents += std::string(catalogue.GetStringField(0)) + " " + catalogue.GetStringField(1) + " " +
+                    catalogue.GetStringField(2) + " " + catalogue.GetStringField(3) + "\n";
+        if (std::string(catalogue.GetStringField(0)) == "table")
+            tables.push_back(catalogue.GetStringField(1));
+    }
+    for (const std::string& table : tables) {
+        SqlBuffer sql;
+        SqlQuery rows =
+            g_db.ExecQuery(sql.Format("select rowid, * from \"%w\" order by rowid", table.c_str()));
+        for (; !rows.Eof(); rows.NextRow()) {
+            contents += table + ":";
+            for (int field = 0; field < rows.NumFields(); ++field)
+                contents += std::string(" ") + rows.GetStringField(field, "<null>");
+            contents += "\n";
+        }
+    }
+    contents += "user_version " + std::to_string(g_db.ExecScalar("pragma user_version")) + "\n";
+    return contents;
+}
+
+std::string BytesOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 class DocFileTest : public ::testing::Test {
@@ -209,6 +248,80 @@ TEST_F(DocFileTest, CompactFailsInsideATransaction) {
     g_db.ExecDml("begin");
     g_db.ExecDml("commit");
     EXPECT_EQ(prompt.WaitCursorDepth(), 0);
+}
+
+// A compacted document is the same document under the same password and with the same access:
+// every table's rows, its indexes and triggers, the version fields; only its free space is gone.
+TEST_F(DocFileTest, CompactKeepsTheSameDocument) {
+    int run = 0;
+    for (const char* password : {"", "key"}) {
+        SCOPED_TRACE(password);
+        path = dir.File("Same" + std::to_string(++run) + ".pgr");
+        CreateOpen(password);
+        g_db.ExecDml("begin exclusive");
+        for (int i = 0; i < 2000; ++i) {
+            SqlBuffer sql;
+            g_db.ExecDml(sql.Format("insert into Person(ID, LName, Notes) values('X%d', 'Name %d', '%s')", i,
+                                    i, std::string(300, 'n').c_str()));
+            g_db.ExecDml(
+                sql.Format("insert into PersonPhGroup(PersonID, PhGroupID) values('X%d', 'G%d')", i, i % 7));
+        }
+        g_db.ExecDml("commit");
+        g_db.ExecDml("delete from Person where rowid % 3 = 0");
+        g_db.ExecDml("pragma user_version = 7");
+        ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+        const std::string before = ContentsOfTheDocument();
+        const auto sizeBefore = fs::file_size(path);
+
+        ASSERT_TRUE(g_doc.Compact());
+        EXPECT_TRUE(g_doc.GetLastCompactFailure().IsEmpty());
+        EXPECT_LT(fs::file_size(path), sizeBefore);
+        EXPECT_EQ(ContentsOfTheDocument(), before);
+        EXPECT_STREQ(g_db.GetTable("pragma integrity_check").GetStringField(0), "ok");
+        EXPECT_STREQ(g_openPassword, password);
+        EXPECT_EQ(PersonsIn(path, password), g_db.ExecScalar("select count(*) from Person"));
+        EXPECT_EQ(PersonsIn(path, *password ? "" : "other"), -1);
+        struct stat info {};
+        stat(path.c_str(), &info);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        // Nothing but the documents is left in the folder.
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().extension(), ".pgr") << entry.path();
+        g_db.Close();
+    }
+}
+
+// Compact replaces the file in steps; a failure at any of them leaves the document byte for byte as
+// it was, nothing beside it, the connection usable, and tells why.
+TEST_F(DocFileTest, CompactFailingAtAnyStepLeavesTheDocumentAsItWas) {
+    CreateOpen("key");
+    g_db.ExecDml("delete from Person");
+    size_t steps = 0;
+    {
+        const FileStepFault counting;
+        ASSERT_TRUE(g_doc.Compact());
+        steps = counting.Steps().size();
+    }
+    ASSERT_GT(steps, 0u);
+    for (size_t at = 0; at < steps; ++at) {
+        SCOPED_TRACE(at);
+        g_db.ExecDml("insert into Person(ID, LName) values('P1', 'Smith')");
+        g_db.ExecDml("delete from Person");
+        const std::string before = BytesOf(path);
+        bool compacted = true;
+        {
+            const FileStepFault fault(FileStepFault::Action::Fail, at);
+            compacted = g_doc.Compact();
+        }
+        // A step after the replacement has nothing to undo: the compact went through.
+        if (compacted)
+            continue;
+        EXPECT_FALSE(g_doc.GetLastCompactFailure().IsEmpty());
+        EXPECT_EQ(BytesOf(path), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+        EXPECT_EQ(g_db.ExecScalar("select count(*) from Person"), 0);
+        EXPECT_EQ(prompt.WaitCursorDepth(), 0);
+    }
 }
 
 // A vacuum that meets a full disk fails, says why, and leaves the document as it was.

@@ -140,10 +140,13 @@ TEST_F(DocPasswordTest, KeyedToNoneAndBack) {
     ExpectOnlyTheDocument();
 }
 
-TEST_F(DocPasswordTest, NoneToKeyedKeepsSchemaAndRows) {
+TEST_F(DocPasswordTest, NoneToKeyedKeepsSchemaRowsAndVersion) {
     CreateOpen("");
+    g_db.ExecDml("pragma user_version = 7");
     std::string schemaBefore = Catalogue();
     ASSERT_TRUE(g_doc.ChangePassword("it's \"quoted\""));
+    // The header's version field came along too.
+    EXPECT_EQ(g_db.ExecScalar("pragma user_version"), 7);
     EXPECT_STREQ(g_openPassword, "it's \"quoted\"");
     EXPECT_EQ(PersonsReadableWith(path, "it's \"quoted\""), 2);
     EXPECT_EQ(PersonsReadableWith(path, ""), -1);
