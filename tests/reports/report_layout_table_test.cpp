@@ -469,10 +469,12 @@ TEST_P(ReportLayoutTable, PagesKeepTheirInvariants) {
                 SCOPED_TRACE(row.toStdString());
                 WatchedPdf pdf(input, layout, file);
                 const auto words = CheckRendering(pdf, input, file);
-                if (layout.face == QLatin1String(kFaces[0]) && layout.points == 12 && unprintable > 0)
-                    KeepArtifact(file, QStringLiteral("layout_%1_%2_%3_12pt_%4x%5in.pdf")
+                if (layout.face == QLatin1String(kFaces[0]) &&
+                    (layout.points == 12 || layout.points == kLargestDialogPoints) && unprintable > 0)
+                    KeepArtifact(file, QStringLiteral("layout_%1_%2_%3_%4pt_%5x%6in.pdf")
                                            .arg(QString::fromLatin1(kind.name),
                                                 QString::fromLatin1(paper.name), orientationName)
+                                           .arg(layout.points)
                                            .arg(layout.leftRight / 1000.0)
                                            .arg(layout.topBottom / 1000.0));
                 if (reference.empty()) {
