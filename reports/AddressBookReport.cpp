@@ -100,10 +100,25 @@ void CAddressBookReport::DrawRecords(int page) {
     }
 }
 
-void CAddressBookReport::DrawColumn(const std::vector<PersonLine>& lines, int x, int width) {
+void CAddressBookReport::DrawColumn(const std::vector<PersonLine>& lines, int x, int width, int bottom) {
     int y = m_y;
-    for (const PersonLine& line : lines) {
+    int left = 0;
+    for (const PersonLine& line : lines)
+        left += LinesOf(line, width);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const PersonLine& line = lines[i];
         const int count = LinesOf(line, width);
+        // A column taller than the page's room goes on down to the footer's line: from the line
+        // that would leave no room for the next, the rest of the column shares what is left and
+        // its last drawn line ends in an ellipsis.
+        if (y + left * m_lineHeight > bottom && y + (count + 1) * m_lineHeight > bottom) {
+            QStringList rest;
+            for (size_t j = i; j < lines.size(); ++j)
+                rest << Laid(lines[j], width);
+            DrawWrapped(*m_dc, QRect(x, y, width, bottom - y), rest.join(QChar('\n')), true);
+            return;
+        }
+        left -= count;
         // The name and the phone numbers go on over further lines of their column; the other texts
         // end in an ellipsis before the other column or the frame.
         if (line.wraps)
@@ -115,8 +130,11 @@ void CAddressBookReport::DrawColumn(const std::vector<PersonLine>& lines, int x,
 }
 
 void CAddressBookReport::DrawPerson(const CPerson& p, int lines) {
-    DrawColumn(LeftLines(p), m_column1, LeftWidth());
-    DrawColumn(RightLines(p), m_column2, RightWidth());
+    // A person taller than a page has it alone and ends above the footer, without its rule.
+    const int footer = m_printRect.bottom - m_lineHeight;
+    DrawColumn(LeftLines(p), m_column1, LeftWidth(), footer);
+    DrawColumn(RightLines(p), m_column2, RightWidth(), footer);
     const int rule = m_y + (lines - 1) * m_lineHeight;
-    Line(*m_dc, m_column1, rule, m_printRect.right, rule);
+    if (rule < footer)
+        Line(*m_dc, m_column1, rule, m_printRect.right, rule);
 }

@@ -35,7 +35,8 @@ private:
     QString Laid(const PersonLine& line, int width) const;
     int LinesOf(const PersonLine& line, int width) const;
     int LinesOfPerson(const CPerson& person) const;
-    void DrawColumn(const std::vector<PersonLine>& lines, int x, int width);
+    // The column's lines from the current y, none below `bottom`.
+    void DrawColumn(const std::vector<PersonLine>& lines, int x, int width, int bottom);
     void DrawPerson(const CPerson& person, int lines);
 
     std::vector<CPerson> m_persons;

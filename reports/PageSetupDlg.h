@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/qt/DropShadow.h"
+#include "reports/Report.h"
 
 #include <QDialog>
 #include <QPageLayout>
@@ -29,8 +30,8 @@ public:
     // The least the margins leave of the paper, turned as chosen, in thousandths of an inch: every
     // report lays out in that area at the sizes it prints in (a person of the address book with its
     // phone numbers wrapped, the daily plan's lists one below the other).
-    static constexpr int kLeastPrintWidth = 2750;
-    static constexpr int kLeastPrintHeight = 3500;
+    static constexpr int kLeastPrintWidth = CReport::kLeastPrintWidth;
+    static constexpr int kLeastPrintHeight = CReport::kLeastPrintHeight;
 
     // papers: the choices offered; the current paper is added when it is not among them.
     CPageSetupDlg(std::vector<QPageSize> papers, const QPageSize& paper, QPageLayout::Orientation orientation,

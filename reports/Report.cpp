@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
 
 DeviceCaps ReadDeviceCaps(const QPrinter& printer) {
@@ -62,6 +63,7 @@ void CReport::SetMargins(int left, int top, int right, int bottom) {
     const int rectRight = static_cast<int>(width - x * static_cast<float>(m_rightMargin) - offsetX);
     const int rectBottom = static_cast<int>(height - y * static_cast<float>(m_bottomMargin) - offsetY);
     m_printRect = {rectLeft, rectTop, rectRight, rectBottom};
+    KeepSizeInArea();
     m_column1 = rectLeft + m_avgCharWidth;
     m_column2 = m_column1 + (rectRight - rectLeft) / 2;
     Paginate();
@@ -78,5 +80,25 @@ void CReport::SetFont(const QFont& font) {
     if (font.pointSize() > 0)
         m_pointSize = font.pointSize();
     MakeFonts(false);
+    KeepSizeInArea();
     Paginate();
+}
+
+int CReport::LargestPointSize() const {
+    const DeviceCaps caps = m_printer ? ReadDeviceCaps(*m_printer) : DeviceCaps{};
+    if (caps.logPixelsX <= 0 || caps.logPixelsY <= 0 || m_printRect.Width() <= 0 || m_printRect.Height() <= 0)
+        return 0;
+    const double across = m_printRect.Width() / caps.logPixelsX * 1000.0 / kLeastPrintWidth;
+    const double down = m_printRect.Height() / caps.logPixelsY * 1000.0 / kLeastPrintHeight;
+    return std::max(1, static_cast<int>(kLargestPointsInLeastArea * std::min(across, down)));
+}
+
+void CReport::KeepSizeInArea() {
+    // A size the font dialog offers may be taller than the whole page or wider than a column: then
+    // the title, the footer and a record could not share a page, and words would leave the frame.
+    const int largest = LargestPointSize();
+    if (largest > 0 && m_pointSize > largest) {
+        m_pointSize = largest;
+        MakeFonts(false);
+    }
 }

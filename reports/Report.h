@@ -35,6 +35,13 @@ struct PrintRect {
 // construction and draw one page at a time on the painter the print job or the preview gives them.
 class CReport {
 public:
+    // The least print area Page Setup accepts, in thousandths of an inch, and the largest size the
+    // reports print at in it. In a larger area the largest size grows with the area's narrower
+    // proportion, so a page always holds what the least area holds at that size.
+    static constexpr int kLeastPrintWidth = 2750;
+    static constexpr int kLeastPrintHeight = 3500;
+    static constexpr int kLargestPointsInLeastArea = 12;
+
     // Attaches the printer (not owned): margins 0.5 inch, 10 points "Times New Roman", both fonts
     // made and measured.
     explicit CReport(QPrinter* printer);
@@ -60,8 +67,11 @@ public:
 
     // Both fonts at the size, measured again, then paginates.
     void SetPointSize(int points);
-    // Face and size of the font (its point size), both fonts made again, then paginates.
+    // Face and size of the font (its point size), both fonts made again, then paginates. A size too
+    // large for the print area is brought down to the largest the area holds.
     void SetFont(const QFont& font);
+    // The largest point size the report prints at in its print area; 0 before the margins are set.
+    int LargestPointSize() const;
     int MiniMonthHeight() const { return 8 * m_lineHeight; }
     int MiniMonthWidth() const { return 21 * m_avgCharWidth; }
 
@@ -81,6 +91,8 @@ public:
 protected:
     // Remakes both fonts; the pixel height is the truncated or the rounded point conversion.
     void MakeFonts(bool roundHeight);
+    // Brings the report's size down to the largest the print area holds.
+    void KeepSizeInArea();
 
     QPrinter* m_printer;
     PrintRect m_printRect;

@@ -34,6 +34,8 @@ const QString kLongMail =
 const QString kLongWeb =
     QStringLiteral("www.example-holdings.com/people/bartholomew-featherstonehaugh/profile");
 const QString kLongWord = QStringLiteral("Featherstonehaugh-Cholmondeley-Marjoribanks");
+// More words than the roomiest page of any report holds.
+const QString kTallText = QStringLiteral("Tall record with many words ").repeated(160).trimmed();
 
 ReportInput InputOfKind(int kind) {
     ReportInput input;
@@ -101,6 +103,16 @@ ReportInput InputOfKind(int kind) {
         appt.m_EndTime = CDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), 11 + i % 3, 45);
         input.appts.push_back(appt);
     }
+    // A record taller than any page: it is drawn down to the footer's room and ends in an ellipsis.
+    if (kind == kReportAddressBook) {
+        CPerson tall = input.persons.front();
+        tall.m_FName = kTallText.toUtf8().constData();
+        input.persons.insert(input.persons.begin() + 1, tall);
+    }
+    if (kind == kReportDailyPlan || kind == kReportDailyTasks || kind == kReportDailyAppts) {
+        input.tasks[1].m_Desc = (QStringLiteral("Task ") + kTallText).toUtf8().constData();
+        input.appts[1].m_Desc = kTallText.toUtf8().constData();
+    }
     return input;
 }
 
@@ -120,6 +132,8 @@ struct Paper {
 const Paper kPapers[] = {{QPageSize::Letter, "Letter"}, {QPageSize::A4, "A4"}, {QPageSize::A5, "A5"}};
 
 const char* const kFaces[] = {"Times New Roman", "Arial", "DejaVu Serif"};
+// The largest size the report font dialog's size field takes.
+constexpr int kLargestDialogPoints = 512;
 
 // The footer a page of the kind shows; empty for the kinds without one.
 QString FooterOf(int kind, int page, int pageCount) {
@@ -210,11 +224,11 @@ QSet<QString> WholeTexts(const ReportInput& input) {
                                      ? QStringLiteral("Work Phone: %1").arg(report_draw::Text(p.m_WkPhone))
                                      : QStringLiteral("Work Phone: %1 Ext. %2")
                                            .arg(report_draw::Text(p.m_WkPhone), report_draw::Text(p.m_WkExt));
-            for (const QString& text :
-                 {PersonName(p), QStringLiteral("Home Phone: %1").arg(report_draw::Text(p.m_HmPhone)), work,
-                  QStringLiteral("Fax: %1").arg(report_draw::Text(p.m_WkFax)),
-                  QStringLiteral("Pager: %1").arg(report_draw::Text(p.m_Pager)),
-                  QStringLiteral("CelPhone: %1").arg(report_draw::Text(p.m_CelPhone))})
+            for (const QString& text : {report_draw::Text(p.m_FName) == kTallText ? QString() : PersonName(p),
+                                        QStringLiteral("Home Phone: %1").arg(report_draw::Text(p.m_HmPhone)),
+                                        work, QStringLiteral("Fax: %1").arg(report_draw::Text(p.m_WkFax)),
+                                        QStringLiteral("Pager: %1").arg(report_draw::Text(p.m_Pager)),
+                                        QStringLiteral("CelPhone: %1").arg(report_draw::Text(p.m_CelPhone))})
                 whole << Squeezed(text);
         }
         return whole;
@@ -231,6 +245,8 @@ QSet<QString> WholeTexts(const ReportInput& input) {
         whole << Squeezed(report_draw::ShortTime(appt.m_StartTime))
               << Squeezed(report_draw::ShortTime(appt.m_EndTime)) << Squeezed(report_draw::Text(appt.m_Desc));
     }
+    whole.remove(Squeezed(kTallText));
+    whole.remove(Squeezed(QStringLiteral("Task ") + kTallText));
     return whole;
 }
 
@@ -441,12 +457,15 @@ std::vector<std::pair<QString, ReportLayout>> Layouts(const Paper& paper,
         size.transpose();
     const int narrowest = static_cast<int>(size.width() - CPageSetupDlg::kLeastPrintWidth) / 2;
     const int lowest = static_cast<int>(size.height() - CPageSetupDlg::kLeastPrintHeight) / 2;
+    // The smallest areas also at a large size and at the largest the font dialog lets the user type,
+    // which the reports bring down to what the area holds; the largest also with half-inch margins.
     for (const char* face : {kFaces[0], kFaces[2]}) {
-        for (int points : {8, 10, 12}) {
+        for (int points : {8, 10, 12, 20, kLargestDialogPoints}) {
             add(face, points, narrowest, 500);
             add(face, points, 500, lowest);
         }
     }
+    add(kFaces[0], kLargestDialogPoints, 500, 500);
     return layouts;
 }
 
@@ -470,10 +489,12 @@ TEST_P(ReportLayoutTable, PagesKeepTheirInvariants) {
                 SCOPED_TRACE(row.toStdString());
                 WatchedPdf pdf(input, layout, file);
                 const auto words = CheckRendering(pdf, input, file);
-                if (layout.face == QLatin1String(kFaces[0]) && layout.points == 12 && unprintable > 0)
-                    KeepArtifact(file, QStringLiteral("layout_%1_%2_%3_12pt_%4x%5in.pdf")
+                if (layout.face == QLatin1String(kFaces[0]) &&
+                    (layout.points == 12 || layout.points == kLargestDialogPoints) && unprintable > 0)
+                    KeepArtifact(file, QStringLiteral("layout_%1_%2_%3_%4pt_%5x%6in.pdf")
                                            .arg(QString::fromLatin1(kind.name),
                                                 QString::fromLatin1(paper.name), orientationName)
+                                           .arg(layout.points)
                                            .arg(layout.leftRight / 1000.0)
                                            .arg(layout.topBottom / 1000.0));
                 if (reference.empty()) {
