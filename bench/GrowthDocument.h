@@ -9,8 +9,11 @@
 #include "data/SqlBuffer.h"
 #include "platform/core/WinTime.h"
 
+#include <QWidget>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace growth {
 
@@ -100,6 +103,15 @@ inline int BareDay(const std::string& day) {
                        "DateDone = '%s') order by DateDue, rowid",
                        day.c_str()));
     return rows;
+}
+
+// The frame's widgets of one pane class (the panes carry no meta-object of their own).
+template <class Pane> inline std::vector<Pane*> Panes(QWidget& frame) {
+    std::vector<Pane*> panes;
+    for (QWidget* widget : frame.findChildren<QWidget*>())
+        if (auto* pane = dynamic_cast<Pane*>(widget))
+            panes.push_back(pane);
+    return panes;
 }
 
 } // namespace growth

@@ -53,15 +53,6 @@ using namespace growth;
 constexpr int kIdleSeconds = 150;
 constexpr int kRounds = 15;
 
-// The frame's widgets of one pane class (the panes carry no meta-object of their own).
-template <class Pane> std::vector<Pane*> Panes(QWidget& frame) {
-    std::vector<Pane*> panes;
-    for (QWidget* widget : frame.findChildren<QWidget*>())
-        if (auto* pane = dynamic_cast<Pane*>(widget))
-            panes.push_back(pane);
-    return panes;
-}
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];

@@ -54,14 +54,6 @@ constexpr int kAddRounds = 5;
 // The first visible rows of the person list, for the bare read of what a refill shows.
 constexpr int kVisiblePersons = 60;
 
-template <class Pane> std::vector<Pane*> Panes(QWidget& frame) {
-    std::vector<Pane*> panes;
-    for (QWidget* widget : frame.findChildren<QWidget*>())
-        if (auto* pane = dynamic_cast<Pane*>(widget))
-            panes.push_back(pane);
-    return panes;
-}
-
 struct Stats {
     double median = 0, worst = 0;
 };
