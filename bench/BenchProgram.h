@@ -36,6 +36,7 @@ struct ProgramConditions {
                                           : settingsFile) {
         SetPrinterSource(&printers);
         SetPrompt(&prompt);
+        std::printf("settings store: %s\n", qPrintable(registry.Settings().fileName()));
     }
     ~ProgramConditions() {
         SetPrompt(nullptr);
