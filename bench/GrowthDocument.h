@@ -8,7 +8,11 @@
 #include "data/DbDoc.h"
 #include "data/SqlBuffer.h"
 #include "platform/core/WinTime.h"
+#include "ui/calendar/VwAppts.h"
+#include "ui/frame/MainFrame.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -112,6 +116,17 @@ template <class Pane> inline std::vector<Pane*> Panes(QWidget& frame) {
         if (auto* pane = dynamic_cast<Pane*>(widget))
             panes.push_back(pane);
     return panes;
+}
+
+// Creates the main frame at a desktop size and shows it, its appointments panes' one-minute alarm
+// checks stopped so that no tick falls into a timed step.
+inline void ShowWithoutAlarmTicks(CMainFrame& frame) {
+    frame.resize(1024, 740);
+    frame.Create();
+    for (CVwAppts* pane : Panes<CVwAppts>(frame))
+        pane->AlarmTimer()->stop();
+    frame.show();
+    QApplication::processEvents();
 }
 
 } // namespace growth

@@ -203,12 +203,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
 
         CMainFrame frame;
-        frame.resize(1024, 740);
-        frame.Create();
-        for (CVwAppts* pane : Panes<CVwAppts>(frame))
-            pane->AlarmTimer()->stop();
-        frame.show();
-        QApplication::processEvents();
+        ShowWithoutAlarmTicks(frame);
 
         // The first open makes the day indexes of this document; the rounds after it open as a user
         // opens a document again.

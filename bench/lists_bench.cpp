@@ -222,12 +222,7 @@ int main(int argc, char** argv) {
             continue;
 
         CMainFrame frame;
-        frame.resize(1024, 740);
-        frame.Create();
-        for (CVwAppts* pane : Panes<CVwAppts>(frame))
-            pane->AlarmTimer()->stop();
-        frame.show();
-        QApplication::processEvents();
+        ShowWithoutAlarmTicks(frame);
 
         // The first open makes the indexes the program adds; the rounds after it open the document
         // again as a user does.
