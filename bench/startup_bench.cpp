@@ -178,6 +178,8 @@ void Fill(const std::string& path, const DocumentSize& size) {
 
 struct Timings {
     double open = 0, reload = 0, idle = 0, paint = 0;
+    // From the paint until the indexes a large document's first open leaves to the builder are made.
+    double builder = 0;
     double Total() const { return open + reload + idle + paint; }
 };
 
@@ -259,6 +261,8 @@ Timings OpenOnce(const std::string& path) {
     QApplication::processEvents();
     frame.repaint();
     t.paint = Ms(timer);
+    g_doc.FinishIndexBuild();
+    t.builder = Ms(timer);
     frame.hide();
     g_db.Close();
     return t;
@@ -357,9 +361,8 @@ std::string IndexName(const char* statement) {
 }
 
 // A copy of the document in the form of one written before the program added indexes on opening:
-// without the ID and membership indexes the open adds and without the tasks' day indexes the first
-// read of a day's tasks makes (after bringing the task rows into their stored form), packed as a
-// document that never held them.
+// without the ID and membership indexes, the tasks' day indexes and the person lists' indexes (after bringing
+// the task rows into their stored form), packed as a document that never held them.
 void WriteOldForm(const std::string& path, const std::string& oldPath) {
     std::filesystem::copy_file(path, oldPath, std::filesystem::copy_options::overwrite_existing);
     SqlDb db;
@@ -369,6 +372,8 @@ void WriteOldForm(const std::string& path, const std::string& oldPath) {
     for (const char* index : Schema::kAddMissingIndexes)
         db.ExecDml(sql.Format("drop index if exists %s", IndexName(index).c_str()));
     for (const char* index : Schema::kTaskDayIndexes)
+        db.ExecDml(sql.Format("drop index if exists %s", IndexName(index).c_str()));
+    for (const char* index : Schema::kPersonListIndexes)
         db.ExecDml(sql.Format("drop index if exists %s", IndexName(index).c_str()));
     db.ExecDml("vacuum");
     db.Close();
@@ -421,18 +426,41 @@ void ReportFirstOpen(const std::vector<Timings>& first, const std::vector<Timing
     const double total = MedianOf(first, [](const Timings& t) { return t.Total(); });
     const double again = MedianOf(later, [](const Timings& t) { return t.Total(); });
     std::printf("  first open of the old form %7.1f ms (open %6.1f  reload %6.1f  idle %5.1f  show+paint "
-                "%6.1f)  later opens %6.1f ms  ratio %5.1f\n",
+                "%6.1f; the builder's indexes %6.1f later)  later opens %6.1f ms  ratio %5.1f\n",
                 total, MedianOf(first, [](const Timings& t) { return t.open; }),
                 MedianOf(first, [](const Timings& t) { return t.reload; }),
                 MedianOf(first, [](const Timings& t) { return t.idle; }),
-                MedianOf(first, [](const Timings& t) { return t.paint; }), again, total / again);
+                MedianOf(first, [](const Timings& t) { return t.paint; }),
+                MedianOf(first, [](const Timings& t) { return t.builder; }), again, total / again);
 }
 
 struct UserTimings {
     double toProgress = -1; // OK to the first paint of the progress bar
     double toPainted = 0;   // OK to the first full paint of the window with the document
     double longestGap = 0;  // the longest time the window went without a repaint
+    double firstWrite = 0;  // a task added right after that paint, while the builder works
+    double firstLookup = 0; // that task read again by its ID (as opening it does), the builder working
+    double toComplete = 0;  // OK to every index made, the builder's included
 };
+
+// What the user meets right after the window shows a large document for the first time: the
+// builder makes the ID indexes meanwhile, and the first change waits for the index under way.
+void TimeTheBuildersWork(WatchedProgress& progress, UserTimings& t) {
+    const auto start = std::chrono::steady_clock::now();
+    CTask task;
+    task.m_Desc = "added while the builder works";
+    if (!g_doc.InsertTask(task))
+        std::fprintf(stderr, "the task could not be added\n");
+    t.firstWrite = MsSince(start);
+    const auto lookup = std::chrono::steady_clock::now();
+    CTask read;
+    read.m_ID = task.m_ID;
+    if (!g_doc.GetTask(read))
+        std::fprintf(stderr, "the task added could not be read\n");
+    t.firstLookup = MsSince(lookup);
+    g_doc.FinishIndexBuild();
+    t.toComplete = progress.Elapsed() + MsSince(start);
+}
 
 // The window as the program shows it before it opens anything.
 void ShowEmptyFrame(CMainFrame& frame) {
@@ -474,6 +502,7 @@ UserTimings StartupOpenOnce(const std::string& oldPath, const std::string& copyP
         t.toPainted = progress.Elapsed();
         if (!g_doc.IsOpen() || g_doc.GetPathName() != CString(copyPath))
             std::fprintf(stderr, "the start-up open failed\n");
+        TimeTheBuildersWork(progress, t);
         frame.hide();
         g_db.Close();
     }
@@ -517,6 +546,7 @@ UserTimings FileOpenOnce(const std::string& oldPath, const std::string& copyPath
         t.toPainted = progress.Elapsed();
         if (!g_doc.IsOpen() || g_doc.GetPathName() != CString(copyPath))
             std::fprintf(stderr, "File > Open failed\n");
+        TimeTheBuildersWork(progress, t);
         frame.hide();
         g_db.Close();
     }
@@ -541,6 +571,8 @@ double BareFirstOpenBaseline(const std::string& oldPath, const std::string& copy
         for (const char* index : Schema::kAddMissingIndexes)
             db.ExecDml(index);
         for (const char* index : Schema::kTaskDayIndexes)
+            db.ExecDml(index);
+        for (const char* index : Schema::kPersonListIndexes)
             db.ExecDml(index);
         db.ExecDml("commit");
     }
@@ -638,6 +670,19 @@ void ReportLongWork(const std::string& path, const std::string& oldPath, const s
         std::printf("  first open of the old form %s: OK to progress bar %6.1f ms, OK to painted %7.1f ms, "
                     "longest without repaint %6.1f ms  baseline (bare SQL) %7.1f ms  ratio %4.1f\n",
                     name, progress, painted, gap, baseline, painted / baseline);
+        const auto worst = [&t](double UserTimings::*field) {
+            double most = 0;
+            for (const UserTimings& u : t)
+                most = std::max(most, u.*field);
+            return most;
+        };
+        std::printf(
+            "    then, while the builder makes the ID indexes of appointments and tasks: a task added "
+            "%5.1f ms (worst %5.1f), read by its ID %5.1f ms (worst %5.1f); every index made %7.1f ms "
+            "after OK\n",
+            MedianOf(t, [](const UserTimings& u) { return u.firstWrite; }), worst(&UserTimings::firstWrite),
+            MedianOf(t, [](const UserTimings& u) { return u.firstLookup; }), worst(&UserTimings::firstLookup),
+            MedianOf(t, [](const UserTimings& u) { return u.toComplete; }));
         std::printf("    goal: progress within 500 ms of OK: %s; whole open <= 3000 ms: %s\n",
                     Met(progress >= 0 && progress <= 500), Met(painted <= 3000));
     };

@@ -11,6 +11,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -154,19 +155,49 @@ bool IndexExists(SqlDb& db, const std::string& name) {
                                     name.c_str())) != 0;
 }
 
+// A document whose appointments and tasks hold more rows than this together gets their ID indexes
+// after the open, from the index builder: on such a document they take a second or more to make, and
+// the window's first screen reads through neither.
+long long g_rowsForIndexesAfterOpen = 50000;
+
+long long RowsOf(SqlDb& db, const char* table) {
+    SqlBuffer sql;
+    // The highest rowid counts the rows without reading them (deleted rows leave gaps).
+    SqlQuery query = db.ExecQuery(sql.Format("select coalesce(max(rowid), 0) from %s", table));
+    return query.Eof() ? 0 : static_cast<long long>(query.GetFloatField(0, 0.0));
+}
+
+bool IsItemIdIndex(const char* statement) {
+    const std::string name = IndexNameOf(statement);
+    return std::any_of(std::begin(Schema::kItemIdIndexNames), std::end(Schema::kItemIdIndexNames),
+                       [&name](const char* itemIndex) { return name == itemIndex; });
+}
+
 // Makes the indexes the program adds to documents written before they existed: those of the IDs and
-// the group memberships, and the day indexes of the tasks. On a large document this takes seconds,
-// which the main window tells of index by index.
-void AddMissingIndexes(SqlDb& db, const char* path) {
+// the group memberships, the day indexes of the tasks and the person lists' indexes. On a large
+// document this takes seconds, which the main window tells of index by index; there the ID indexes
+// of the appointments and tasks are left out and returned, for the index builder to make after the
+// open.
+std::vector<std::string> AddMissingIndexes(SqlDb& db, const char* path) {
     std::vector<const char*> missing;
-    for (const char* index : Schema::kAddMissingIndexes)
-        if (!IndexExists(db, IndexNameOf(index)))
+    std::vector<std::string> later;
+    const bool large = RowsOf(db, "Appt") + RowsOf(db, "Task") > g_rowsForIndexesAfterOpen;
+    for (const char* index : Schema::kAddMissingIndexes) {
+        if (IndexExists(db, IndexNameOf(index)))
+            continue;
+        if (large && IsItemIdIndex(index))
+            later.emplace_back(index);
+        else
             missing.push_back(index);
+    }
     for (const char* index : Schema::kTaskDayIndexes)
         if (!IndexExists(db, IndexNameOf(index)))
             missing.push_back(index);
+    for (const char* index : Schema::kPersonListIndexes)
+        if (!IndexExists(db, IndexNameOf(index)))
+            missing.push_back(index);
     if (missing.empty())
-        return;
+        return later;
     CString text;
     text.Format("Preparing %s for this version of Pelmora...", FileNameOf(path));
     BusyNotice notice(text);
@@ -184,6 +215,7 @@ void AddMissingIndexes(SqlDb& db, const char* path) {
         progress.SetDone(total, total);
     }
     db.ExecDml("pragma threads = 0");
+    return later;
 }
 
 bool SameFile(const char* a, const char* b) {
@@ -231,7 +263,28 @@ void CDbDoc::TuneMainDb() {
     g_db.ExecDml("pragma cache_size = -32768");
 }
 
+void CDbDoc::SetRowsForIndexesAfterOpenForTesting(long long rows) {
+    g_rowsForIndexesAfterOpen = rows;
+}
+
+void CDbDoc::StopIndexBuild() {
+    m_indexBuilder.Stop();
+}
+
+void CDbDoc::FinishIndexBuild() {
+    if (!m_indexBuilder.Finish() || !g_db.IsOpen())
+        return;
+    // A statement that runs statements of its own (the export) fails on a schema another connection
+    // changed; a plain read has the document's connection read the new one first.
+    try {
+        g_db.ExecScalar("select count(*) from sqlite_master");
+    } catch (const SqlException&) {
+    }
+}
+
 bool CDbDoc::OnOpenDocument(const char* path) {
+    // The open below waits for no index of the previous document.
+    StopIndexBuild();
     m_lastOpenFailure = OpenFailure::None;
     m_lastFailedPath = path ? path : "";
     if (!path || !FileExists(path)) {
@@ -242,10 +295,9 @@ bool CDbDoc::OnOpenDocument(const char* path) {
     bool switching = false;
     try {
         OpenKeyed(probe, path, g_typedPassword);
-        // The sorts of the indexes the open may make, and every other statement's temporary data, go
-        // through files: this library keeps them in memory by default, which would hold as much again
-        // as the largest table. Set before the transaction, as the pragma must be.
-        probe.ExecDml("pragma temp_store = FILE");
+        // The indexes the open may make are sorted through files in memory where the system has a
+        // private place for them. Set before the transaction, as the pragma must be.
+        probe.SortThroughMemoryFiles();
         // The write lock from the start, waited for as long as any statement waits: a read lock
         // raised to a write lock later fails at once while another connection writes. Held to the
         // commit, it also keeps every password change and every commit that writes the document
@@ -260,9 +312,9 @@ bool CDbDoc::OnOpenDocument(const char* path) {
         saved.ParseDateTime(globals.GetStringField(2, ""));
         RemoveDocumentLeftovers(path);
         probe.ExecDml("update Globals set S = CURRENT_TIMESTAMP");
-        AddMissingIndexes(probe, path);
+        std::vector<std::string> indexesAfterOpen = AddMissingIndexes(probe, path);
         probe.ExecDml("commit");
-        probe.ExecDml("pragma temp_store = DEFAULT");
+        probe.SortInMemory();
 
         // The checked connection becomes the document's: keying a second one would derive the key
         // from the password again, the largest fixed cost of opening.
@@ -279,6 +331,8 @@ bool CDbDoc::OnOpenDocument(const char* path) {
         m_saved = saved;
         SetPathName(openedPath);
         m_isOpen = true;
+        if (!indexesAfterOpen.empty())
+            m_indexBuilder.Start(openedPath.c_str(), g_openPassword, std::move(indexesAfterOpen));
         return true;
     } catch (const SqlException& exception) {
         probe.Close();
@@ -321,6 +375,7 @@ bool CDbDoc::OnFileNew(bool& error) {
 }
 
 bool CDbDoc::CreateDocument(const char* path, bool& error) {
+    StopIndexBuild();
     error = false;
     CString finalPath(path);
     if (finalPath.Right(4) != ".pgr")
@@ -397,6 +452,8 @@ bool CDbDoc::SaveCopyAs(bool& error) {
         return false;
     }
 
+    // The copy is made of the closed file: no index may be under way in it.
+    FinishIndexBuild();
     g_db.Close();
     bool copied = CopyFileA(g_dbPath, request.fileName, false);
     if (copied) {
@@ -433,6 +490,8 @@ bool CDbDoc::ChangePassword(const char* newPassword) {
 
 bool CDbDoc::ReplaceWithExport(const char* newKey, CString& failure) {
     failure.Empty();
+    // The copy takes the indexes the open left to the builder along.
+    FinishIndexBuild();
     // A document reached through a symbolic link is changed in the linked file; the link stays.
     const CString realPath = RealPathOf(g_dbPath);
     const CString folder = ChangeFolderOf(realPath);
@@ -485,10 +544,9 @@ bool CDbDoc::ReplaceWithExport(const char* newKey, CString& failure) {
         // before the rename and still be read by no one else should the change stop.
         if (!RemoveChangeFolder(folder) || !CreateChangeFolder(folder) || !CreatePrivateFile(copyPath))
             return fileFailed(GetLastFileError());
-        // The sorts that build the copy's indexes go through temporary files: this library keeps
-        // them in memory by default, which would hold as much again as the largest table. The
-        // connection opened afterwards has the default again.
-        g_db.ExecDml("pragma temp_store = FILE");
+        // The copy's temporary data goes through files in memory where the system has a private
+        // place for them. The connection opened afterwards has the default again.
+        g_db.SortThroughMemoryFiles();
         SqlBuffer attach;
         attach.Format("ATTACH DATABASE %Q AS rekeyed KEY %Q", copyPath.c_str(), newKey);
         g_db.ExecDml(attach);
@@ -568,6 +626,7 @@ bool CDbDoc::Backup(const char* destination) {
     // Copying the open file onto itself would swap the file under the open connection.
     if (!destination || SameFile(g_dbPath, destination))
         return false;
+    FinishIndexBuild();
     try {
         g_db.ExecDml("begin exclusive");
         bool copied = CopyFileA(g_dbPath, destination, false);

@@ -2,6 +2,7 @@
 
 #include "data/DateTime.h"
 #include "data/DocBase.h"
+#include "data/IndexBuilder.h"
 #include "data/Records.h"
 #include "data/RecurPattern.h"
 #include "data/SqlDb.h"
@@ -66,6 +67,16 @@ public:
     const CString& GetLastCompactFailure() const { return m_lastCompactFailure; }
     // Copies the file to destination while an exclusive transaction keeps writers away.
     bool Backup(const char* destination);
+
+    // The first open of a large document written before the program's ID indexes leaves those of the
+    // appointments and tasks to a builder of its own, which makes them while the user goes on. StopIndexBuild
+    // stops it (before the document is closed; what is not made is made at the next open); FinishIndexBuild
+    // waits until they are made, the windows repainting meanwhile.
+    void StopIndexBuild();
+    void FinishIndexBuild();
+    // The rows (appointments and tasks together) above which the open leaves those indexes to the
+    // builder.
+    static void SetRowsForIndexesAfterOpenForTesting(long long rows);
 
     void SetCurrentDate(const CDateTime& date) { m_currentDate = date; }
     CDateTime GetCurrentDate() const { return m_currentDate; }
@@ -262,6 +273,7 @@ private:
     OpenFailure m_lastOpenFailure = OpenFailure::None;
     CString m_lastFailedPath;
     CString m_lastCompactFailure;
+    CIndexBuilder m_indexBuilder;
 };
 
 // The document and its database, both living as long as the process.

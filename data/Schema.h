@@ -50,10 +50,14 @@ constexpr const char* kAddMissingIndexes[] = {
     "CREATE INDEX IF NOT EXISTS TaskIdIdx ON Task(ID)",
     "CREATE INDEX IF NOT EXISTS PrsnGrpGrpIdx ON PersonPhGroup(PhGroupID, PersonID)",
     "CREATE INDEX IF NOT EXISTS PrsnGrpPrsnIdx ON PersonPhGroup(PersonID)"};
+// Of those, the ones no screen reads through as a document opens: an appointment or a task is looked
+// up by its ID only when the user opens, changes or deletes it.
+constexpr const char* kItemIdIndexNames[] = {"ApptIdIdx", "TaskIdIdx"};
 
 // The indexes the person lists are read through, a page at a time: each holds one list order (by
 // name, by company) with the ID, so that a page, a count of the persons before one and a step to the
-// next page read the index alone. Made by the first read of a list (see EnsurePersonListIndexes).
+// next page read the index alone. Made when a document without them is opened (and by the first read of a
+// list where that could not make them, see EnsurePersonListIndexes).
 constexpr const char* kPersonListIndexes[] = {
     "CREATE INDEX IF NOT EXISTS PrsnListNmIdx ON Person(LName, FName, Company, ID)",
     "CREATE INDEX IF NOT EXISTS PrsnListCoIdx ON Person(Company, LName, FName, ID)"};

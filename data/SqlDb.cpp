@@ -2,10 +2,15 @@
 
 #include "data/SqlBuffer.h"
 #include "data/SqlException.h"
+#include "platform/core/FileOps.h"
 
 #include <sqlcipher/sqlite3.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <utility>
 
 SqlDb::~SqlDb() {
@@ -30,6 +35,10 @@ void SqlDb::Open(const char* path) {
 void SqlDb::Swap(SqlDb& other) noexcept {
     std::swap(m_db, other.m_db);
     std::swap(m_busyTimeoutMs, other.m_busyTimeoutMs);
+    std::swap(m_background, other.m_background);
+    // The busy handlers are bound to the objects: each connection gets its new owner's.
+    SetBusyTimeout(m_busyTimeoutMs);
+    other.SetBusyTimeout(other.m_busyTimeoutMs);
 }
 
 void SqlDb::Close() {
@@ -111,10 +120,63 @@ int64_t SqlDb::LastRowId() const {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
+namespace {
+
+std::atomic<long long> g_lockWaits = 0;
+
+} // namespace
+
 void SqlDb::SetBusyTimeout(int milliseconds) {
     m_busyTimeoutMs = milliseconds;
     if (m_db)
-        sqlite3_busy_timeout(m_db, milliseconds);
+        sqlite3_busy_handler(m_db, milliseconds > 0 ? &SqlDb::OnBusy : nullptr, this);
+}
+
+long long SqlDb::LockWaits() {
+    return g_lockWaits;
+}
+
+int SqlDb::OnBusy(void* self, int attempts) {
+    SqlDb& db = *static_cast<SqlDb*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempts == 0)
+        db.m_waitStart = now;
+    else if (now - db.m_waitStart >= std::chrono::milliseconds(db.m_busyTimeoutMs))
+        return 0;
+    if (!db.m_background)
+        ++g_lockWaits;
+    // The library's own handler sleeps up to 100 ms between looks; a lock held for a moment (a
+    // commit) would keep the window waiting that long.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
+namespace {
+
+// The library's folder for temporary files, chosen once for the process: the library reads it
+// unguarded whenever it makes such a file.
+bool TemporaryFilesInMemory() {
+    static std::once_flag chosen;
+    static bool inMemory = false;
+    std::call_once(chosen, [] {
+        const std::string folder = PrivateMemoryFolder();
+        if (folder.empty())
+            return;
+        sqlite3_temp_directory = sqlite3_mprintf("%s", folder.c_str());
+        inMemory = sqlite3_temp_directory != nullptr;
+    });
+    return inMemory;
+}
+
+} // namespace
+
+void SqlDb::SortThroughMemoryFiles() {
+    if (TemporaryFilesInMemory())
+        ExecDml("pragma temp_store = FILE");
+}
+
+void SqlDb::SortInMemory() {
+    ExecDml("pragma temp_store = DEFAULT");
 }
 
 SqlStatement SqlDb::CompileStatement(const char* sql) {

@@ -4,6 +4,7 @@
 #include "data/SqlStatement.h"
 #include "data/SqlTable.h"
 
+#include <chrono>
 #include <cstdint>
 
 struct sqlite3;
@@ -47,16 +48,34 @@ public:
     // Whether a table of that name exists (the name is quoted).
     bool TableExists(const char* table);
     int64_t LastRowId() const;
+    // How long a statement waits for a lock another connection holds before it fails with
+    // SQLITE_BUSY. The wait looks again every millisecond.
     void SetBusyTimeout(int milliseconds);
+    // A background connection (the index builder's) gives way to the program's own: every wait of
+    // another connection for a lock is counted (LockWaits), and a background connection watches the
+    // count to stop what it holds the lock for. Its own waits are not counted.
+    void SetBackground(bool background) { m_background = background; }
+    static long long LockWaits();
     SqlStatement CompileStatement(const char* sql);
+
+    // Large sorts (an index built over a whole table) run on worker threads through temporary files,
+    // far faster than in the library's in-memory store. Those files hold the document's text
+    // unencrypted, so they only go where nothing reaches a disk: the user's private folder in memory
+    // (PrivateMemoryFolder). Where there is none the sorts stay in memory. SortInMemory goes back to
+    // the library's default.
+    void SortThroughMemoryFiles();
+    void SortInMemory();
 
     // The raw handle, for SQLite calls the wrapper does not cover; null when closed.
     sqlite3* Handle() const { return m_db; }
 
 private:
+    static int OnBusy(void* self, int attempts);
     void CheckDb() const;
     sqlite3_stmt* Compile(const char* sql);
 
     sqlite3* m_db = nullptr;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+    bool m_background = false;
+    std::chrono::steady_clock::time_point m_waitStart;
 };

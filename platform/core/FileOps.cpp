@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -416,6 +419,32 @@ bool SetFileMode(const char* path, const FileAccess& access) {
 
 void SetFileStepHookForTesting(FileStepHook hook) {
     g_stepHook = std::move(hook);
+}
+
+namespace {
+
+bool InMemory(const char* folder) {
+    struct statfs system {};
+    return statfs(folder, &system) == 0 && (system.f_type == TMPFS_MAGIC || system.f_type == RAMFS_MAGIC);
+}
+
+} // namespace
+
+std::string PrivateMemoryFolder() {
+    struct stat info {};
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == geteuid() && (info.st_mode & 077) == 0 && access(runtime, W_OK | X_OK) == 0 &&
+        InMemory(runtime))
+        return runtime;
+    // A shared folder keeps the user's files only when it is sticky (or the user's own); the files
+    // themselves are made readable by their owner only.
+    const char* shared = "/dev/shm";
+    if (stat(shared, &info) == 0 && S_ISDIR(info.st_mode) &&
+        ((info.st_mode & S_ISVTX) || (info.st_uid == geteuid() && (info.st_mode & 022) == 0)) &&
+        access(shared, W_OK | X_OK) == 0 && InMemory(shared))
+        return shared;
+    return {};
 }
 
 const char* FileNameOf(const char* path) {

@@ -66,6 +66,12 @@ bool SetFileOwner(const char* path, const FileAccess& access);
 // Gives path those permission bits.
 bool SetFileMode(const char* path, const FileAccess& access);
 
+// A folder on a file system held in memory (tmpfs, ramfs) where files the user makes are the user's
+// alone: $XDG_RUNTIME_DIR when it is the user's own and closed to others, else /dev/shm when others
+// may not remove what the user puts there. Empty when there is none. What lies there never reaches a
+// disk (unless the system swaps, as it may swap the program's memory).
+std::string PrivateMemoryFolder();
+
 // The file name of a path without its folders: what the user knows a document by.
 const char* FileNameOf(const char* path);
 

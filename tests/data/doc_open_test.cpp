@@ -15,6 +15,7 @@
 #include <fstream>
 #include <poll.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,14 +162,15 @@ TEST_F(DocOpenTest, OpeningAddsMissingIndexes) {
         EXPECT_NE(CString(plan.GetStringField(3)).Find(index), -1) << query << ": " << plan.GetStringField(3);
     }
 
-    // The day indexes of the tasks are made by the same open.
-    EXPECT_EQ(g_db.ExecScalar("select count(*) from sqlite_master where type = 'index' and name in "
-                              "('TaskOpenIdx', 'TaskDoneIdx', 'TaskOddIdx')"),
-              3);
+    // The day indexes of the tasks and the person lists' indexes are made by the same open.
+    EXPECT_EQ(
+        g_db.ExecScalar("select count(*) from sqlite_master where type = 'index' and name in "
+                        "('TaskOpenIdx', 'TaskDoneIdx', 'TaskOddIdx', 'PrsnListNmIdx', 'PrsnListCoIdx')"),
+        5);
 
     // Opening again with the indexes in place changes nothing.
     ASSERT_TRUE(Open(path, "key"));
-    EXPECT_EQ(g_db.ExecScalar("select count(*) from sqlite_master where type = 'index'"), 12);
+    EXPECT_EQ(g_db.ExecScalar("select count(*) from sqlite_master where type = 'index'"), 14);
 }
 
 TEST_F(DocOpenTest, TheFirstOpenOfAnOlderDocumentTellsHowFarItHasCome) {
@@ -190,8 +192,9 @@ TEST_F(DocOpenTest, TheFirstOpenOfAnOlderDocumentTellsHowFarItHasCome) {
     ASSERT_TRUE(Open(path, "key"));
     EXPECT_EQ(first.texts,
               (std::vector<std::string>{"Preparing Older.pgr for this version of Pelmora...", "<cleared>"}));
-    // The five ID and membership indexes and the three day indexes of the tasks, one by one.
-    EXPECT_TRUE(first.StepsReachTheEnd(8));
+    // The five ID and membership indexes, the three day indexes of the tasks and the two person list
+    // indexes, one by one.
+    EXPECT_TRUE(first.StepsReachTheEnd(10));
     EXPECT_EQ(prompt.WaitCursorDepth(), 0);
     // The document's connection keeps the library's own place for temporary data.
     EXPECT_EQ(g_db.ExecScalar("pragma temp_store"), 0);
@@ -200,6 +203,56 @@ TEST_F(DocOpenTest, TheFirstOpenOfAnOlderDocumentTellsHowFarItHasCome) {
     ASSERT_TRUE(Open(path, "key"));
     EXPECT_TRUE(later.texts.empty());
     EXPECT_TRUE(later.steps.empty());
+}
+
+// The sorts that build the indexes of a first open, and a Compact, see the document's text
+// decrypted: wherever the system's folder for temporary files lies, none of it goes to a file there.
+TEST_F(DocOpenTest, FirstOpenAndCompactWriteNoTemporaryFileOnDisk) {
+    std::string path = Create("Older", "key");
+    {
+        SqlDb db;
+        db.Open(path.c_str());
+        db.Key("key", 3);
+        db.ExecDml("drop index TaskIdIdx");
+        db.ExecDml("drop index PrsnIdIdx");
+        // Enough keys that a sort outgrows the connection's cache and spills.
+        db.ExecDml("begin");
+        for (int i = 0; i < 40000; ++i)
+            db.ExecDml(("insert into Person(ID, LName, FName) values('secret-person-" + std::to_string(i) +
+                        "-" + std::string(60, 'x') + "', 'Secret', 'Name')")
+                           .c_str());
+        db.ExecDml("insert into Task(ID, Desc) select ID, 'task' from Person");
+        db.ExecDml("commit");
+    }
+    TempDir systemTemporary;
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, systemTemporary.path().c_str(), IN_CREATE), 0);
+    // The library reads the folder's variables once per process: the open runs in a child of its own.
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("SQLITE_TMPDIR", systemTemporary.path().c_str(), 1);
+        setenv("TMPDIR", systemTemporary.path().c_str(), 1);
+        if (!Open(path, "key"))
+            _exit(1);
+        if (!g_doc.Compact()) {
+            fprintf(stderr, "compact: %s\n", g_doc.GetLastCompactFailure().c_str());
+            _exit(2);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    char events[4096];
+    EXPECT_LE(read(watch, events, sizeof events), 0)
+        << "a temporary file was made in " << systemTemporary.path();
+    close(watch);
+    ASSERT_TRUE(Open(path, "key"));
+    EXPECT_EQ(g_db.ExecScalar("select count(*) from sqlite_master where name in ('TaskIdIdx', 'PrsnIdIdx', "
+                              "'PrsnListNmIdx')"),
+              3);
+    EXPECT_STREQ(g_db.GetTable("pragma integrity_check").GetStringField(0), "ok");
 }
 
 TEST_F(DocOpenTest, FileOpenRunsTheDialogInOpenMode) {

@@ -1054,6 +1054,7 @@ void CMainFrame::SaveAtClose() {
     delete m_previewWindow;
     m_previewWindow = nullptr;
     const CString path = g_doc.IsOpen() ? CString(g_doc.GetPathName()) : CString();
+    g_doc.StopIndexBuild();
     if (g_db.IsOpen())
         g_db.Close();
     WriteSettingString("Files", "LastFileUsed", path);
