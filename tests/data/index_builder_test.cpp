@@ -60,6 +60,16 @@ protected:
         return g_doc.OnOpenDocument(path.c_str());
     }
 
+    // Closes the document and takes the ID and membership indexes out again.
+    void DropIdIndexes() {
+        g_db.Close();
+        SqlDb db;
+        db.Open(path.c_str());
+        db.Key("key", 3);
+        for (const char* index : {"PrsnGrpPrsnIdx", "PrsnGrpGrpIdx", "PrsnIdIdx", "ApptIdIdx", "TaskIdIdx"})
+            db.ExecDml((std::string("drop index if exists ") + index).c_str());
+    }
+
     static int Count(const char* sql) { return g_db.ExecScalar(sql); }
     static int LookupIndexes() {
         return Count((std::string("select count(*) from sqlite_master where type = 'index' and name in ") +
@@ -113,12 +123,7 @@ TEST_F(IndexBuilderTest, AStopOrAKillAtAnyPointLeavesTheDocumentWhole) {
         EXPECT_EQ(Integrity(), "ok") << delayMs;
         EXPECT_EQ(Count("select count(*) from Task"), 60000);
         EXPECT_EQ(Count("select count(*) from Person"), 15000);
-        g_db.Close();
-        SqlDb db;
-        db.Open(path.c_str());
-        db.Key("key", 3);
-        for (const char* index : {"PrsnGrpPrsnIdx", "PrsnGrpGrpIdx", "PrsnIdIdx", "ApptIdIdx", "TaskIdIdx"})
-            db.ExecDml((std::string("drop index if exists ") + index).c_str());
+        DropIdIndexes();
     }
 
     for (int delayMs : {20, 120, 400}) {
@@ -147,12 +152,7 @@ TEST_F(IndexBuilderTest, AStopOrAKillAtAnyPointLeavesTheDocumentWhole) {
         EXPECT_EQ(Integrity(), "ok") << delayMs;
         EXPECT_EQ(Count("select count(*) from Task"), 60000);
         EXPECT_EQ(LookupIndexes(), 5);
-        g_db.Close();
-        SqlDb db;
-        db.Open(path.c_str());
-        db.Key("key", 3);
-        for (const char* index : {"PrsnGrpPrsnIdx", "PrsnGrpGrpIdx", "PrsnIdIdx", "ApptIdIdx", "TaskIdIdx"})
-            db.ExecDml((std::string("drop index ") + index).c_str());
+        DropIdIndexes();
     }
 }
 
@@ -163,13 +163,7 @@ TEST_F(IndexBuilderTest, CompactAndBackupTakeTheBuildersIndexesAlong) {
     EXPECT_EQ(LookupIndexes(), 5);
     EXPECT_EQ(Integrity(), "ok");
 
-    g_db.Close();
-    SqlDb db;
-    db.Open(path.c_str());
-    db.Key("key", 3);
-    for (const char* index : {"PrsnGrpPrsnIdx", "PrsnGrpGrpIdx", "PrsnIdIdx", "ApptIdIdx", "TaskIdIdx"})
-        db.ExecDml((std::string("drop index ") + index).c_str());
-    db.Close();
+    DropIdIndexes();
     ASSERT_TRUE(Open());
     const std::string backup = dir.File("Backup.pgr");
     ASSERT_TRUE(g_doc.Backup(backup.c_str()));
