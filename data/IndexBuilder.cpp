@@ -118,8 +118,9 @@ void CIndexBuilder::Run(std::string path, std::string password, std::vector<std:
                 }
             }
         }
-    } catch (const SqlException&) {
+    } catch (...) {
         // What is not made is made at the next open; the document is as the last commit left it.
+        // Nothing may leave the thread: the program would end with it.
     }
     Ended(password);
 }
