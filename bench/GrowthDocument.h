@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,6 +128,18 @@ inline void ShowWithoutAlarmTicks(CMainFrame& frame) {
         pane->AlarmTimer()->stop();
     frame.show();
     QApplication::processEvents();
+}
+
+// Opens the document again in the shown frame as the user does after the password's OK, on the
+// bench's today, and paints the frame with it.
+inline void ReopenInFrame(CMainFrame& frame, const std::string& path) {
+    g_db.Close();
+    SetPasswordBuffer(g_typedPassword, kPassword);
+    g_doc.SetCurrentDate(CDateTime(2026, 6, 15));
+    if (!g_doc.OnOpenDocument(path.c_str()))
+        std::exit(1);
+    g_doc.NotifyViewsReset();
+    frame.repaint();
 }
 
 } // namespace growth

@@ -207,15 +207,7 @@ int main(int argc, char** argv) {
 
         // The first open makes the day indexes of this document; the rounds after it open as a user
         // opens a document again.
-        open.ms[l] = Measure([&](int) {
-            g_db.Close();
-            SetPasswordBuffer(g_typedPassword, kPassword);
-            g_doc.SetCurrentDate(CDateTime(2026, 6, 15));
-            if (!g_doc.OnOpenDocument(path.c_str()))
-                std::exit(1);
-            g_doc.NotifyViewsReset();
-            frame.repaint();
-        });
+        open.ms[l] = Measure([&](int) { ReopenInFrame(frame, path); });
         open.base[l] = Measure([&](int) {
             g_db.Close();
             SqlDb& db = g_db;

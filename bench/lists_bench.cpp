@@ -229,15 +229,7 @@ int main(int argc, char** argv) {
         std::vector<double> times;
         for (int round = 0; round <= kOpenRounds; ++round) {
             QApplication::processEvents();
-            const double ms = TimeMs([&] {
-                g_db.Close();
-                SetPasswordBuffer(g_typedPassword, kPassword);
-                g_doc.SetCurrentDate(CDateTime(2026, 6, 15));
-                if (!g_doc.OnOpenDocument(path.c_str()))
-                    std::exit(1);
-                g_doc.NotifyViewsReset();
-                frame.repaint();
-            });
+            const double ms = TimeMs([&] { ReopenInFrame(frame, path); });
             if (round > 0)
                 times.push_back(ms);
         }
